@@ -1,0 +1,68 @@
+#pragma once
+// Windows' synchronisation objects on POSIX: the system-wide named mutex, the automatic-reset
+// event and the thread. Timed waits of the event go through the active Clock.
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "Clock.h"
+
+namespace platform {
+
+enum class WaitResult { Signaled, Abandoned, Timeout };
+
+// A process-shared, robust, recursive mutex in shared memory under a system-wide name,
+// accessible to the current user only.
+class NamedMutex {
+public:
+    // Creates the mutex or opens the existing one of that name. nullptr when the system gives
+    // no handle: the name is held by an object of another kind or by another user.
+    static std::unique_ptr<NamedMutex> Create(const std::string& name);
+    // Opens an existing mutex; nullptr when there is none usable under that name.
+    static std::unique_ptr<NamedMutex> Open(const std::string& name);
+    ~NamedMutex();
+
+    // Takes the mutex, waiting at most `ms` real milliseconds. Abandoned: taken, but its last
+    // holder died holding it.
+    WaitResult Wait(std::uint32_t ms);
+    void Release();
+
+    const std::string& Name() const { return name_; }
+
+private:
+    struct Shared;
+    NamedMutex(std::string name, Shared* shared);
+    std::string name_;
+    Shared* shared_;
+};
+
+// An automatic-reset event: Set wakes one wait (or the next one); a wait consumes the signal.
+class AutoResetEvent {
+public:
+    void Set();
+    // Waits at most `ms` of the active clock's time (INFINITE: no limit).
+    WaitResult Wait(std::uint32_t ms);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable_any cv_;
+    bool signaled_ = false;
+};
+
+// A thread that the active clock knows about, so a virtual clock can wait for it to settle.
+class Thread {
+public:
+    explicit Thread(std::function<void()> body);
+    ~Thread();  // joins
+    void Join();
+
+private:
+    std::thread thread_;
+};
+
+}  // namespace platform

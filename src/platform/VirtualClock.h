@@ -1,0 +1,44 @@
+#pragma once
+// A clock for tests: time stands still until Advance, which moves it and returns only when
+// every thread of ours is blocked again in a wait it cannot leave without more time or a
+// signal. So a test runs ten seconds of refill steps deterministically in milliseconds.
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "Clock.h"
+
+namespace platform {
+
+class VirtualClock : public Clock {
+public:
+    std::uint32_t TickCount() override;
+    bool WaitFor(std::condition_variable_any& cv, std::unique_lock<std::mutex>& lock,
+                 std::uint32_t ms, const std::function<bool()>& ready) override;
+    void ThreadStarted() override;
+    void ThreadEnded() override;
+
+    // Moves time forward by `ms` and waits until the threads are quiescent again.
+    void Advance(std::uint32_t ms);
+    // Waits until every thread of ours is blocked in a wait (after a signal, say).
+    void Settle();
+
+private:
+    struct Waiter {
+        std::mutex* mutex;
+        std::condition_variable_any* cv;
+    };
+    bool QuiescentLocked() const;
+    void WakeAll(std::unique_lock<std::mutex>& state);
+
+    std::mutex state_;
+    std::condition_variable changed_;
+    std::uint64_t now_ = 0;
+    int threads_ = 0;
+    int blockedAtNow_ = 0;
+    std::vector<Waiter> waiters_;
+};
+
+}  // namespace platform
