@@ -19,9 +19,10 @@ enum class WaitResult { Signaled, Abandoned, Timeout };
 // A process-shared, robust, recursive mutex in shared memory under a system-wide name,
 // accessible to the current user only.
 class NamedMutex {
-public:
+  public:
     // Creates the mutex or opens the existing one of that name. nullptr when the system gives
-    // no handle: the name is held by an object of another kind or by another user.
+    // no handle: the name is held by an object of another kind or by another user. A failure
+    // of the system itself (no shared memory, no descriptors left) raises Exception.
     static std::unique_ptr<NamedMutex> Create(const std::string& name);
     // Opens an existing mutex; nullptr when there is none usable under that name.
     static std::unique_ptr<NamedMutex> Open(const std::string& name);
@@ -34,8 +35,9 @@ public:
 
     const std::string& Name() const { return name_; }
 
-private:
+  private:
     struct Shared;
+    static std::unique_ptr<NamedMutex> Attach(const std::string& name, bool mayCreate);
     NamedMutex(std::string name, Shared* shared);
     std::string name_;
     Shared* shared_;
@@ -43,25 +45,27 @@ private:
 
 // An automatic-reset event: Set wakes one wait (or the next one); a wait consumes the signal.
 class AutoResetEvent {
-public:
+  public:
     void Set();
     // Waits at most `ms` of the active clock's time (INFINITE: no limit).
     WaitResult Wait(std::uint32_t ms);
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable_any cv_;
     bool signaled_ = false;
 };
 
 // A thread that the active clock knows about, so a virtual clock can wait for it to settle.
+// The body must not let an exception escape.
 class Thread {
-public:
+  public:
     explicit Thread(std::function<void()> body);
     ~Thread();  // joins
     void Join();
 
-private:
+  private:
+    Clock* clock_;  // the clock active at the start, told of the end
     std::thread thread_;
 };
 
