@@ -1,6 +1,7 @@
 #include "Drums.h"
 
 #include <array>
+#include <cstdint>
 
 #include "Biquad.h"
 #include "Mastering.h"
@@ -20,7 +21,7 @@ struct TomTuning {
     double lengthSeconds;
 };
 
-// A tom is a pitched sweep down to its tuning with a quicker inharmonic overtone and the thud
+// A tom is a pitched sweep down to its tuning with a quicker overtone a fifth above and the thud
 // of the stick.
 Sound tom(const TomTuning& tuning) {
     SweptSine body(tuning.hz * 1.6, tuning.hz, 0.05);
