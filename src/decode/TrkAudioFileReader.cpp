@@ -1,0 +1,118 @@
+#include "TrkAudioFileReader.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "EAudioReadError.h"
+
+namespace {
+
+constexpr std::int64_t kMaxTime = std::numeric_limits<std::int64_t>::max();
+
+// a + b for b ≥ 0, held at the largest time instead of overflowing.
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+    return a > kMaxTime - b ? kMaxTime : a + b;
+}
+
+// bytes × part ÷ whole, truncated, for 0 ≤ part < whole.
+std::int64_t Proportion(std::int64_t bytes, std::int64_t part, std::int64_t whole) {
+    std::int64_t product = 0;
+    if (!__builtin_mul_overflow(bytes, part, &product)) return product / whole;
+    // Only a stretch of many hours in one read gets here; the ratio is then close enough.
+    return static_cast<std::int64_t>(static_cast<long double>(bytes) * part / whole);
+}
+
+// The media layer's failures name the file, so that the user knows which one to replace.
+[[noreturn]] void RaiseFileError(const std::string& fileName, HRESULT code) {
+    throw EAudioReadError(
+        "The audio file \"" + fileName + "\" cannot be read: " + AudioReadErrorText(code), code);
+}
+
+std::unique_ptr<platform::MediaStream> OpenStream(const std::string& fileName) {
+    std::unique_ptr<platform::MediaStream> stream;
+    const HRESULT code = platform::MediaStream::Open(fileName, &stream);
+    if (code != 0) RaiseFileError(fileName, code);
+    return stream;
+}
+
+}  // namespace
+
+TrkAudioFileReader::TrkAudioFileReader(const std::string& fileName)
+    : TrkAudioFileReader(OpenStream(fileName), fileName) {}
+
+TrkAudioFileReader::TrkAudioFileReader(std::unique_ptr<platform::MediaStream> stream,
+                                       const std::string& fileName)
+    : format_(stream->Format()),
+      fileName_(fileName),
+      stream_(std::move(stream)),
+      duration_(stream_->Duration()) {}
+
+TrkAudioFileReader::~TrkAudioFileReader() = default;
+
+std::uint32_t TrkAudioFileReader::Read(void* buffer, std::uint32_t count) {
+    if (count == 0) CheckAudioReadResult(AUDIOREAD_E_BUFFERSIZE);
+    if (length_ != 0 && WindowEnd() <= readPosition_) return 0;
+
+    std::uint32_t written = 0;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    const HRESULT code = stream_->Read(buffer, count, &written, &start, &end);
+    if (code == MS_S_ENDOFSTREAM || code == MS_E_NOSTREAM) return 0;
+    CheckStreamResult(code);
+
+    sampleStartTime_ = std::min(start, end);
+    sampleEndTime_ = end;
+    if (length_ != 0 && sampleEndTime_ > sampleStartTime_ && WindowEnd() < sampleEndTime_) {
+        written = CutAtWindowEnd(written);
+        sampleEndTime_ = WindowEnd();
+    }
+    readPosition_ = sampleEndTime_;
+    return written;
+}
+
+std::uint32_t TrkAudioFileReader::CutAtWindowEnd(std::uint32_t bytes) const {
+    // A stretch that begins after the window end keeps nothing.
+    const std::int64_t inWindow = std::max<std::int64_t>(WindowEnd() - sampleStartTime_, 0);
+    const std::int64_t kept = Proportion(bytes, inWindow, sampleEndTime_ - sampleStartTime_);
+    // Whole frames only: the block align is a power of two for every playable format.
+    const auto frameMask = ~static_cast<std::uint32_t>(format_.nBlockAlign - 1);
+    return static_cast<std::uint32_t>(kept) & frameMask;
+}
+
+void TrkAudioFileReader::Seek(std::int64_t time) {
+    if (time == readPosition_) return;
+    if (time < startTime_) {
+        time = startTime_;
+    } else if (time > duration_) {
+        time = duration_;
+    } else if (length_ != 0 && WindowEnd() < time) {
+        time = WindowEnd();
+    }
+    CheckStreamResult(stream_->Seek(time));
+    readPosition_ = time;
+}
+
+void TrkAudioFileReader::SetStartTime(std::int64_t value) {
+    if (value == startTime_) return;
+    value = std::max<std::int64_t>(value, 0);
+    // The seek clamps with the window still in force.
+    if (readPosition_ < value) Seek(value);
+    startTime_ = value;
+}
+
+void TrkAudioFileReader::SetLength(std::int64_t value) {
+    if (value == length_) return;
+    if (value != 0 && value < kMinLength) value = kMinLength;
+    value = std::min(value, kMaxLength);
+    // The seek clamps with the old length still in force.
+    if (SaturatingAdd(startTime_, value) < readPosition_) Seek(startTime_);
+    length_ = value;
+}
+
+std::int64_t TrkAudioFileReader::WindowEnd() const {
+    return SaturatingAdd(startTime_, length_);
+}
+
+void TrkAudioFileReader::CheckStreamResult(HRESULT code) const {
+    if (code != 0) RaiseFileError(fileName_, code);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Reads one audio file as PCM, stretch by stretch, into buffers its caller owns, within a
+// read window (StartTime, Length) and with seeking. Times are media times: 100-ns units from
+// the start of the file. Every failure raises EAudioReadError.
+//
+// The reader has no lock of its own: its owner serialises every call.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/MediaStream.h"
+
+class TrkAudioFileReader {
+  public:
+    // Smallest window length other than 0 (10 ms) and largest (100 000 000 s).
+    static constexpr std::int64_t kMinLength = 100000;
+    static constexpr std::int64_t kMaxLength = 1000000000000000;
+
+    // Opens `fileName` (its bytes as given); the window is the whole file.
+    explicit TrkAudioFileReader(const std::string& fileName);
+    // Reads from `stream` as if it had opened `fileName`; tests hand in streams whose media
+    // times they choose.
+    TrkAudioFileReader(std::unique_ptr<platform::MediaStream> stream, const std::string& fileName);
+    ~TrkAudioFileReader();
+    TrkAudioFileReader(const TrkAudioFileReader&) = delete;
+    TrkAudioFileReader& operator=(const TrkAudioFileReader&) = delete;
+
+    // Decodes the next stretch into `buffer`; returns the bytes written, 0 once the data or
+    // the window has ended. Fewer bytes than `count` means the end came within this stretch.
+    std::uint32_t Read(void* buffer, std::uint32_t count);
+
+    // Moves the read position, clamped to the window and the duration.
+    void Seek(std::int64_t time);
+
+    std::int64_t StartTime() const { return startTime_; }
+    void SetStartTime(std::int64_t value);
+    // 0 means no window end.
+    std::int64_t Length() const { return length_; }
+    void SetLength(std::int64_t value);
+
+    std::int64_t Duration() const { return duration_; }
+    const WAVEFORMATEX& Format() const { return format_; }
+    const std::string& FileName() const { return fileName_; }
+    std::int64_t ReadPosition() const { return readPosition_; }
+    // Media times of the data the last Read that returned data delivered.
+    std::int64_t SampleStartTime() const { return sampleStartTime_; }
+    std::int64_t SampleEndTime() const { return sampleEndTime_; }
+
+  private:
+    std::int64_t WindowEnd() const;
+    std::uint32_t CutAtWindowEnd(std::uint32_t bytes) const;
+    // Raises EAudioReadError for a failed stream call, naming the file.
+    void CheckStreamResult(HRESULT code) const;
+
+    WAVEFORMATEX format_{};
+    std::string fileName_;
+    std::unique_ptr<platform::MediaStream> stream_;
+    std::int64_t duration_ = 0;
+    std::int64_t readPosition_ = 0;
+    std::int64_t startTime_ = 0;
+    std::int64_t length_ = 0;
+    std::int64_t sampleStartTime_ = 0;
+    std::int64_t sampleEndTime_ = 0;
+};

@@ -1,0 +1,5 @@
+#include "rkAudioFileRead.h"
+
+void rkAudioFileReadInitialize() {}
+
+void rkAudioFileReadFinalize() {}
