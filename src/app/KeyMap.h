@@ -1,0 +1,61 @@
+#pragma once
+// The key map: the lines of Keys.txt in KeyList, the channels made for them in ChannelList,
+// and the rules that tie a key code to its line and a line to its channel. Both lists are
+// created by the main window and used on the user-interface thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/TextList.h"
+
+class TrkDSMixerChannel;
+using TChannelList = std::vector<TrkDSMixerChannel*>;
+
+// Exist from the main window's creation to its close.
+extern std::unique_ptr<TStringList> KeyList;
+extern std::unique_ptr<TChannelList> ChannelList;
+
+// AppPath followed by Keys.txt.
+std::string KeyMapFileName();
+
+// Fills KeyList from Keys.txt when the file exists. A file that exists but cannot be read
+// raises Exception, leaves KeyList as it was and is kept: the next SaveKeyMap first moves it
+// aside under a name of its own, which the error text gives.
+void LoadKeyMap();
+
+// Writes every KeyList entry, each followed by CR LF, to Keys.txt, replacing it atomically.
+// Raises Exception naming the file and the reason.
+void SaveKeyMap();
+
+// The text before the first ';' of a key map line; empty when it has none.
+std::string_view KeyCodeText(std::string_view line);
+
+// The text after the first ';' of a key map line, further semicolons included; the whole line
+// when it has none.
+std::string_view KeyPathText(std::string_view line);
+
+// The file a key map path names: a relative path is taken from the program's folder, as the
+// program always started in its own folder. Use it wherever the file is tested or opened.
+std::string ResolveKeyPath(const std::string& path);
+
+// The key map line of a key code and its path in upper case, which is its channel's FileName.
+struct TKeyLine {
+    int index;
+    std::string upperPath;
+};
+
+// The first line of `keys` whose code part, upper-cased, converts to `keyCode`.
+std::optional<TKeyLine> FindKeyLine(const TStringList& keys, std::uint16_t keyCode);
+
+// The first channel whose FileName equals `upperPath`; nullptr when none.
+template <class TChannel>
+TChannel* FindChannel(const std::vector<TChannel*>& channels, const std::string& upperPath) {
+    for (TChannel* channel : channels) {
+        if (channel->FileName() == upperPath) return channel;
+    }
+    return nullptr;
+}

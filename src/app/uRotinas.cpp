@@ -1,0 +1,145 @@
+#include "app/uRotinas.h"
+
+#include <QString>
+#include <array>
+#include <filesystem>
+#include <limits>
+
+#include "platform/Cp1252.h"
+#include "platform/ExeName.h"
+#include "platform/IniFile.h"
+
+std::string LanguageFile;
+std::string OpenWaveDir;
+std::string AppPath;
+
+std::string STR_OPEN_ALLFILES;
+std::string SET_SETKEY;
+std::string STR_CREATING_CHANNEL;
+std::string STR_DEFINE_KEY;
+std::string STR_ERROR;
+std::string STR_FILE_NOTFOUND;
+std::string SET_PANEL_SETKEY1;
+std::string SET_PANEL_SETKEY2;
+
+namespace {
+
+struct RuntimeText {
+    const char* key;
+    std::string* value;
+    const char* defaultValue;
+};
+
+// In the order they are read.
+const std::array<RuntimeText, 8> kRuntimeTexts = {{
+    {"STR_OPEN_ALLFILES", &STR_OPEN_ALLFILES, "Todos"},
+    {"SET_SETKEY", &SET_SETKEY, "Definir Teclas"},
+    {"STR_CREATING_CHANNEL", &STR_CREATING_CHANNEL, "Criando canal..."},
+    {"STR_DEFINE_KEY", &STR_DEFINE_KEY, "Defina uma tecla!"},
+    {"STR_ERROR", &STR_ERROR, "Erro"},
+    {"STR_FILE_NOTFOUND", &STR_FILE_NOTFOUND, "Arquivo não encontrado"},
+    {"SET_PANEL_SETKEY1", &SET_PANEL_SETKEY1, "Clique para Definir a Tecla"},
+    {"SET_PANEL_SETKEY2", &SET_PANEL_SETKEY2, "Pressione uma Tecla"},
+}};
+
+constexpr char kLanguageFileKey[] = "LanguageFile";
+constexpr char kOpenWaveDirKey[] = "OpenWaveDir";
+
+std::optional<int> HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return std::nullopt;
+}
+
+// One to eight hexadecimal digits, their 32 bits taken as a signed value.
+std::optional<std::int32_t> HexValue(std::string_view digits) {
+    if (digits.empty() || digits.size() > 8) return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : digits) {
+        const auto digit = HexDigit(c);
+        if (!digit) return std::nullopt;
+        value = (value << 4) | static_cast<std::uint32_t>(*digit);
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+// An optional sign and one or more decimal digits within the 32-bit range.
+std::optional<std::int32_t> DecimalValue(std::string_view text) {
+    const bool negative = text.starts_with('-');
+    if (negative || text.starts_with('+')) text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    const std::int64_t limit = negative ? -std::int64_t(std::numeric_limits<std::int32_t>::min())
+                                        : std::numeric_limits<std::int32_t>::max();
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > limit) return std::nullopt;
+    }
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+std::string ChangeCase(const std::string& text, bool upper) {
+    if (platform::IsValidUtf8(text)) {
+        const QString unicode = QString::fromStdString(text);
+        return (upper ? unicode.toUpper() : unicode.toLower()).toStdString();
+    }
+    std::string bytes = text;
+    for (char& c : bytes) {
+        if (upper && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        if (!upper && c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string SettingsFileName() {
+    const std::filesystem::path exactCase =
+        std::filesystem::path(platform::ExeName()).replace_extension(".ini");
+    const std::filesystem::path lowerCase =
+        exactCase.parent_path() / LocaleLowerCase(exactCase.filename().string());
+    const bool onlyExactCaseExists =
+        !std::filesystem::exists(lowerCase) && std::filesystem::exists(exactCase);
+    return (onlyExactCaseExists ? exactCase : lowerCase).string();
+}
+
+void LoadSettings() {
+    const TIniFile settings(SettingsFileName());
+    LanguageFile = settings.ReadString(ConfigSection, kLanguageFileKey, "");
+    OpenWaveDir = settings.ReadString(ConfigSection, kOpenWaveDirKey, "");
+    ReadRuntimeTexts(TIniFile(LanguageFile));
+}
+
+void SaveSettings() {
+    TIniFile settings(SettingsFileName());
+    settings.WriteString(ConfigSection, kLanguageFileKey, LanguageFile);
+    settings.WriteString(ConfigSection, kOpenWaveDirKey, OpenWaveDir);
+}
+
+void ReadRuntimeTexts(const TIniFile& languageFile) {
+    for (const RuntimeText& text : kRuntimeTexts) {
+        *text.value = languageFile.ReadString(StringsSection, text.key, text.defaultValue);
+    }
+}
+
+std::optional<std::int32_t> TryStrToInt(std::string_view text) {
+    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+    for (const std::string_view prefix : {"0x", "0X", "$", "x", "X"}) {
+        if (text.starts_with(prefix)) return HexValue(text.substr(prefix.size()));
+    }
+    return DecimalValue(text);
+}
+
+bool IsInteger(std::string_view text) {
+    return TryStrToInt(text).has_value();
+}
+
+std::string LocaleUpperCase(const std::string& text) {
+    return ChangeCase(text, true);
+}
+
+std::string LocaleLowerCase(const std::string& text) {
+    return ChangeCase(text, false);
+}

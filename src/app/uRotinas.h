@@ -1,0 +1,62 @@
+#pragma once
+// Settings, runtime texts and the shared helpers of the application shell. Everything here is
+// process-wide and used on the user-interface thread only.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class TIniFile;
+
+// Fixed names: the key map file beside the program, the language files' section and the
+// settings file's section.
+inline constexpr char KeysFileName[] = "Keys.txt";
+inline constexpr char StringsSection[] = "Strings";
+inline constexpr char ConfigSection[] = "Config";
+
+// The settings: the language file last applied and the folder of the last picked sound file
+// (with its trailing '/'); empty when none.
+extern std::string LanguageFile;
+extern std::string OpenWaveDir;
+
+// The program's folder with its trailing '/', set when the main window is created.
+extern std::string AppPath;
+
+// The interface texts that the code itself shows; a language file can replace them.
+extern std::string STR_OPEN_ALLFILES;
+extern std::string SET_SETKEY;
+extern std::string STR_CREATING_CHANNEL;
+extern std::string STR_DEFINE_KEY;
+extern std::string STR_ERROR;
+extern std::string STR_FILE_NOTFOUND;
+extern std::string SET_PANEL_SETKEY1;
+extern std::string SET_PANEL_SETKEY2;
+
+// The settings file: the executable's path with the extension ".ini". Its name is in lower
+// case unless only a file with the executable's own letter case exists, so reading and writing
+// reach the same file on a case-sensitive file system.
+std::string SettingsFileName();
+
+// Reads the settings, then the runtime texts from the language file they name.
+void LoadSettings();
+
+// Writes both settings. Raises the INI layer's error when the file cannot be written.
+void SaveSettings();
+
+// Sets every runtime text from the section Strings of `languageFile`, each text's default
+// where a key is missing.
+void ReadRuntimeTexts(const TIniFile& languageFile);
+
+// The value of `text` as a 32-bit signed integer: optional leading spaces, then either an
+// optional sign and decimal digits, or a hexadecimal prefix ($, x, X, 0x, 0X) and one to
+// eight hexadecimal digits taken as a signed 32-bit value. Nothing may follow the digits.
+std::optional<std::int32_t> TryStrToInt(std::string_view text);
+
+// True when TryStrToInt converts `text`.
+bool IsInteger(std::string_view text);
+
+// `text` in upper or lower case by the rules of the system's locale. Bytes that are not UTF-8
+// are kept, only their ASCII letters changing case, so no path is lost in the conversion.
+std::string LocaleUpperCase(const std::string& text);
+std::string LocaleLowerCase(const std::string& text);
