@@ -7,8 +7,11 @@
 
 namespace platform {
 
+// Description of the system's default output, listed first with an empty identifier.
+inline constexpr const char* kDefaultDeviceDescription = "Padrão do sistema";
+
 class SoundSystem {
-public:
+  public:
     virtual ~SoundSystem() = default;
     // One callback per output device: the system default first (empty identifier), then every
     // device by its description.
@@ -21,6 +24,8 @@ public:
 // nullptr stands for a system without sound service (the entry points are "not assigned").
 SoundSystem* ActiveSoundSystem();
 void SetActiveSoundSystem(SoundSystem* system);
+// Back to SDL2's service, as at start.
+void ResetActiveSoundSystem();
 
 }  // namespace platform
 

@@ -1,0 +1,30 @@
+#pragma once
+// The system's sound service through SDL2: lists SDL's output devices and opens one as a
+// SoundDevice playing through an SDL audio stream.
+
+#include <string>
+
+#include "PcmFormat.h"
+#include "SdlAudioSession.h"
+#include "SoundSystem.h"
+
+namespace platform {
+
+class SdlSoundSystem : public SoundSystem {
+  public:
+    // The system default (empty identifier, kDefaultDeviceDescription), then every SDL output
+    // device, its name serving as both identifier and description.
+    HRESULT Enumerate(const LPDSENUMCALLBACK& callback) override;
+    // DSERR_NODRIVER without SDL audio or for a name SDL does not list.
+    HRESULT Create(const std::string& guid, LPDIRECTSOUND* device) override;
+    std::string Driver() const { return session_.Driver(); }
+
+  private:
+    // SDL's index of the output device of that name, -1 when it lists none.
+    int IndexOf(const std::string& name) const;
+    PcmFormat OwnFormat(const std::string& name) const;
+
+    SdlAudioSession session_;
+};
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#include "SdlStreamBackend.h"
+
+#include <utility>
+
+#include "SoftwareMixer.h"
+
+namespace platform {
+
+SdlStreamBackend::SdlStreamBackend(std::string deviceName) : deviceName_(std::move(deviceName)) {}
+
+SdlStreamBackend::~SdlStreamBackend() {
+    Close();
+}
+
+HRESULT SdlStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer, PcmFormat* granted) {
+    Close();
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(wanted.rate);
+    want.format = wanted.bits == 8 ? AUDIO_U8 : AUDIO_S16SYS;
+    want.channels = static_cast<Uint8>(wanted.channels);
+    want.samples = kOutputBufferFrames;
+    want.callback = &SdlStreamBackend::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    const char* name = deviceName_.empty() ? nullptr : deviceName_.c_str();
+    device_ = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
+    if (device_ == 0) return DSERR_NODRIVER;
+    *granted = {static_cast<std::uint32_t>(have.freq), have.channels,
+                static_cast<std::uint16_t>(SDL_AUDIO_BITSIZE(have.format))};
+    mixer_ = &mixer;
+    frameBytes_ = granted->FrameBytes();
+    return DS_OK;
+}
+
+void SdlStreamBackend::Start() {
+    if (device_ == 0 || started_) return;
+    SDL_PauseAudioDevice(device_, 0);
+    started_ = true;
+}
+
+void SdlStreamBackend::Close() {
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    mixer_ = nullptr;
+    started_ = false;
+}
+
+bool SdlStreamBackend::Lost() const {
+    return started_ && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+}
+
+void SDLCALL SdlStreamBackend::Callback(void* self, Uint8* stream, int bytes) {
+    auto& backend = *static_cast<SdlStreamBackend*>(self);
+    backend.mixer_->Render(stream, static_cast<std::uint32_t>(bytes) / backend.frameBytes_);
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// An output stream that a SoundDevice plays through: SDL2's on a real system, a hand-driven
+// one in tests (ManualStreamBackend). The stream's thread calls SoftwareMixer::Render.
+
+#include "DSound.h"
+#include "PcmFormat.h"
+
+namespace platform {
+
+class SoftwareMixer;
+
+class StreamBackend {
+  public:
+    virtual ~StreamBackend() = default;
+    // Opens the stream, closing one that is open, asking for `wanted`; it renders through
+    // `mixer` once started. On success `granted` is the format the stream really runs in.
+    virtual HRESULT Open(const PcmFormat& wanted, SoftwareMixer& mixer, PcmFormat* granted) = 0;
+    virtual bool IsOpen() const = 0;
+    virtual void Start() = 0;
+    // After Close the stream's thread no longer renders.
+    virtual void Close() = 0;
+    // True once an open stream was started and the system took the device away.
+    virtual bool Lost() const = 0;
+};
+
+}  // namespace platform
