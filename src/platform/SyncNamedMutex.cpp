@@ -16,6 +16,10 @@
 #include "Sync.h"
 #include "SysUtils.h"
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -156,6 +160,15 @@ timespec RealTimeAfter(std::chrono::nanoseconds delay) {
                     static_cast<long>((total - seconds).count())};
 }
 
+// ThreadSanitizer sees a timed lock only when it returns 0; tell it about the taking of a
+// mutex whose holder died, so it pairs our Release with it.
+void NoteAbandonedTimedLock([[maybe_unused]] pthread_mutex_t* mutex) {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_mutex_pre_lock(mutex, __tsan_mutex_try_lock);
+    __tsan_mutex_post_lock(mutex, __tsan_mutex_try_lock, 0);
+#endif
+}
+
 // A timed lock measured on the monotonic clock. The lock call itself only takes a wall-clock
 // deadline, so it waits in short slices and a step of the wall clock cannot stretch the wait.
 int TimedLock(pthread_mutex_t* mutex, std::uint32_t ms) {
@@ -166,6 +179,7 @@ int TimedLock(pthread_mutex_t* mutex, std::uint32_t ms) {
         const timespec deadline = RealTimeAfter(std::max(
             std::chrono::nanoseconds(0), std::min<std::chrono::nanoseconds>(left, kSlice)));
         const int result = ::pthread_mutex_timedlock(mutex, &deadline);
+        if (result == EOWNERDEAD) NoteAbandonedTimedLock(mutex);
         if (result != ETIMEDOUT || left <= kSlice) return result;
     }
 }

@@ -1,0 +1,17 @@
+#pragma once
+// Puts a VirtualClock in force for the life of the object; threads started meanwhile wait on it.
+
+#include "platform/VirtualClock.h"
+
+class VirtualTime {
+  public:
+    VirtualTime() { platform::SetActiveClock(&clock_); }
+    ~VirtualTime() { platform::SetActiveClock(nullptr); }
+    VirtualTime(const VirtualTime&) = delete;
+    VirtualTime& operator=(const VirtualTime&) = delete;
+
+    platform::VirtualClock& clock() { return clock_; }
+
+  private:
+    platform::VirtualClock clock_;
+};
