@@ -1,0 +1,60 @@
+#include "platform/gui/FlatListBox.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace platform {
+
+FlatListBox::FlatListBox(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::MultiSelection);
+    setFrameShape(QFrame::Box);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setStyleSheet(QStringLiteral("FlatListBox { border: 1px solid rgb(106, 106, 106); }"));
+}
+
+void FlatListBox::FollowCurrentRow() {
+    if (currentRow() >= 0) itemIndex_ = currentRow();
+}
+
+// Only the left button selects: the base class would move the current item and the selection
+// on any button.
+void FlatListBox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return event->accept();
+    QListWidget::mousePressEvent(event);
+    if (itemAt(event->position().toPoint())) FollowCurrentRow();
+}
+
+void FlatListBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return event->accept();
+    QListWidget::mouseReleaseEvent(event);
+    emit Clicked();
+}
+
+// Dragging with the button held would sweep a selection over the items passed.
+void FlatListBox::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+// Two quick clicks toggle the item twice, as two slower clicks would.
+void FlatListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    QListWidgetItem* item = itemAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !item) return;
+    item->setSelected(!item->isSelected());
+    setCurrentItem(item, QItemSelectionModel::NoUpdate);
+    FollowCurrentRow();
+}
+
+void FlatListBox::keyPressEvent(QKeyEvent* event) {
+    QListWidget::keyPressEvent(event);
+    FollowCurrentRow();
+}
+
+void FlatListBox::contextMenuEvent(QContextMenuEvent* event) {
+    if (!popupMenu_) return QListWidget::contextMenuEvent(event);
+    popupMenu_->popup(event->globalPos());
+}
+
+}  // namespace platform

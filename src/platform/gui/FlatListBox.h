@@ -1,0 +1,44 @@
+#pragma once
+// A flat list box with the selection rules of a classic multi-select list: a left click
+// toggles the clicked item and makes it the current item; a right click changes neither the
+// selection nor the current item and opens the popup menu. The current position, as the
+// owner reads it, starts at 0 and survives the list being emptied and refilled: it only
+// moves when the user clicks an item or moves with the keyboard.
+
+#include <QListWidget>
+
+class QMenu;
+
+namespace platform {
+
+class FlatListBox : public QListWidget {
+    Q_OBJECT
+  public:
+    explicit FlatListBox(QWidget* parent);
+
+    // The item last clicked or reached by the keyboard; may lie past the last item.
+    int ItemIndex() const { return itemIndex_; }
+
+    void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+    QMenu* PopupMenu() const { return popupMenu_; }
+
+  signals:
+    // A left click on the list, after the selection changed.
+    void Clicked();
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    void FollowCurrentRow();
+
+    int itemIndex_ = 0;
+    QMenu* popupMenu_ = nullptr;
+};
+
+}  // namespace platform
