@@ -43,6 +43,24 @@ class NamedMutex {
     Shared* shared_;
 };
 
+// Holds a named mutex for a scope when it could be taken within `ms` (an abandoned mutex counts
+// as taken); test with operator bool.
+class NamedMutexLock {
+  public:
+    NamedMutexLock(NamedMutex& mutex, std::uint32_t ms)
+        : mutex_(mutex), held_(mutex.Wait(ms) != WaitResult::Timeout) {}
+    ~NamedMutexLock() {
+        if (held_) mutex_.Release();
+    }
+    NamedMutexLock(const NamedMutexLock&) = delete;
+    NamedMutexLock& operator=(const NamedMutexLock&) = delete;
+    explicit operator bool() const { return held_; }
+
+  private:
+    NamedMutex& mutex_;
+    bool held_;
+};
+
 // An automatic-reset event: Set wakes one wait (or the next one); a wait consumes the signal.
 class AutoResetEvent {
   public:

@@ -1,0 +1,24 @@
+#include "DeviceList.h"
+
+#include "DirectXError.h"
+#include "platform/SoundSystem.h"
+
+std::vector<std::string> DeviceDescriptions;
+std::vector<std::string> DeviceGuids;
+
+void rkDSMixerInitialize() {
+    DeviceDescriptions.clear();
+    DeviceGuids.clear();
+    if (platform::ActiveSoundSystem() == nullptr) return;
+    CheckDirectXResult(
+        DirectSoundEnumerate([](const std::string& guid, const std::string& description) {
+            DeviceDescriptions.push_back(description);
+            DeviceGuids.push_back(guid);
+            return true;
+        }));
+}
+
+void rkDSMixerFinalize() {
+    DeviceGuids = {};
+    DeviceDescriptions = {};
+}

@@ -1,0 +1,61 @@
+#include "TrkUpdateChannelThread.h"
+
+#include <exception>
+
+#include "TrkDSMixerChannel.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+std::unique_ptr<platform::NamedMutex> OpenExisting(const std::string& name) {
+    auto mutex = platform::NamedMutex::Open(name);
+    if (!mutex) throw Exception("The system mutex \"" + name + "\" cannot be opened.");
+    return mutex;
+}
+
+}  // namespace
+
+TrkUpdateChannelThread::TrkUpdateChannelThread(TrkDSMixerChannel* channel,
+                                               const std::string& mutexName)
+    : channel_(channel), mutex_(OpenExisting(mutexName)), thread_([this] { Execute(); }) {}
+
+TrkUpdateChannelThread::~TrkUpdateChannelThread() {
+    terminated_ = true;
+    wakeEvent_.Set();
+    thread_.Join();
+}
+
+void TrkUpdateChannelThread::SetActive(bool value) {
+    if (active_.exchange(value) == value) return;
+    // Deactivation signals nothing: a running timed wait runs out, then the thread sleeps.
+    if (value) wakeEvent_.Set();
+}
+
+void TrkUpdateChannelThread::Halt() {
+    SetActive(false);
+    std::lock_guard waitForRunningStep(stepRunning_);
+}
+
+void TrkUpdateChannelThread::Execute() {
+    while (!terminated_) {
+        if (!active_) {
+            wakeEvent_.Wait(platform::INFINITE);
+        } else if (wakeEvent_.Wait(interval_) == platform::WaitResult::Timeout) {
+            RunStep();
+        }
+    }
+}
+
+void TrkUpdateChannelThread::RunStep() {
+    platform::NamedMutexLock update(*mutex_, kMutexWaitMs);
+    if (!update) return;
+    std::lock_guard running(stepRunning_);
+    if (!active_) return;
+    try {
+        channel_->UpdateStep();
+    } catch (const std::exception&) {
+        // Nobody waits for this thread's errors: end the playback the way the end of the
+        // data does, so the channel is stopped and the next Play starts afresh.
+        channel_->EndAfterFailedStep();
+    }
+}
