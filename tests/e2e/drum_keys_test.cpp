@@ -1,0 +1,163 @@
+// What the user hears: key presses sent to the program's window must put the bound sounds into
+// the sound server's output, on time, each on its own, overlapping and restarting, and an
+// unbound key must add nothing. The captured output stays in the kept program folder
+// (capture.wav) when a check fails.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/E2eTest.h"
+#include "support/NoiseBurst.h"
+#include "support/OnsetFinder.h"
+#include "support/SinkRecorder.h"
+
+namespace e2e {
+namespace {
+
+using std::chrono::duration_cast;
+using std::chrono::milliseconds;
+
+constexpr int kRate = 44100;
+constexpr double kFound = 0.5;
+constexpr double kAbsent = 0.2;
+constexpr double kSilenceDb = -60;
+// A sound may seem to start up to one of the sink's 10 ms blocks early (see the capture's
+// self-test); it must be heard within kLatest of its key press.
+constexpr milliseconds kEarliest{-20};
+constexpr milliseconds kLatest{150};
+// A while after the last sound, so the recording holds its end.
+constexpr milliseconds kTail{300};
+
+// A key, its Windows virtual-key code and the seed of its sound.
+struct Pad {
+    std::string key;
+    int code;
+    unsigned seed;
+};
+
+const Pad kPadA{"a", 65, 21};
+const Pad kPadS{"s", 83, 22};
+const Pad kPadD{"d", 68, 23};
+
+class DrumKeysTest : public E2eTest {
+  protected:
+    // Writes a sound of the given length for each pad, binds it and starts the program with
+    // its window focused.
+    void startWithPads(const std::vector<Pad>& pads, milliseconds length) {
+        std::vector<KeyBinding> bindings;
+        for (const auto& pad : pads) {
+            const auto file = folder().addSound(pad.key, makeNoiseBurst(pad.seed, length, kRate));
+            bindings.push_back({pad.code, file});
+            sounds_.emplace(pad.key, Sound::read(file));
+        }
+        folder().writeKeys(bindings);
+        startBatukey();
+        waitForMainWindow();
+        recorder_.emplace(environment(), kRate);
+    }
+
+    const Sound& sound(const Pad& pad) const { return sounds_.at(pad.key); }
+
+    Clock::time_point press(const Pad& pad) const { return desktop().press(pad.key); }
+
+    // Ends the capture, keeps it in the program folder and reads it.
+    OnsetFinder stopRecording() {
+        std::this_thread::sleep_for(kTail);
+        recording_.emplace(recorder_->stop());
+        recording_->sound().write(folder().path() / "capture.wav");
+        return OnsetFinder(*recording_);
+    }
+
+    // The pad's sound must start within the tolerance after the press.
+    Onset expectStartsOnTime(const OnsetFinder& finder, const Pad& pad, Clock::time_point pressed,
+                             const std::string& what) const {
+        const Onset onset = finder.find(sound(pad), pressed);
+        std::cout << what << ": key " << pad.key << " to sound " << OnsetFinder::describe(onset)
+                  << '\n';
+        EXPECT_GT(onset.score, kFound) << what << ": the sound of key " << pad.key;
+        EXPECT_GE(onset.delay, kEarliest) << what;
+        EXPECT_LE(onset.delay, kLatest) << what;
+        return onset;
+    }
+
+  private:
+    std::map<std::string, Sound> sounds_;
+    std::optional<SinkRecorder> recorder_;
+    std::optional<Recording> recording_;
+};
+
+milliseconds between(const Onset& first, const Onset& second) {
+    return duration_cast<milliseconds>(second.time - first.time);
+}
+
+TEST_F(DrumKeysTest, EachBoundKeyStartsItsOwnSoundWhenPressed) {
+    const std::vector<Pad> pads{kPadA, kPadS, kPadD};
+    startWithPads(pads, milliseconds(300));
+    std::vector<Clock::time_point> pressed;
+    for (const auto& pad : pads) {
+        pressed.push_back(press(pad));
+        std::this_thread::sleep_for(milliseconds(700));
+    }
+    const OnsetFinder finder = stopRecording();
+    for (std::size_t i = 0; i < pads.size(); ++i) {
+        expectStartsOnTime(finder, pads[i], pressed[i], "press " + std::to_string(i + 1));
+        for (const auto& other : pads) {
+            if (other.key == pads[i].key) continue;
+            EXPECT_LT(finder.find(sound(other), pressed[i]).score, kAbsent)
+                << "key " << pads[i].key << " also played the sound of key " << other.key;
+        }
+    }
+}
+
+TEST_F(DrumKeysTest, SoundsOfTwoKeysOverlap) {
+    startWithPads({kPadA, kPadS}, milliseconds(800));
+    const auto pressedA = press(kPadA);
+    std::this_thread::sleep_for(milliseconds(250));
+    const auto pressedS = press(kPadS);
+    std::this_thread::sleep_for(milliseconds(800));
+    const OnsetFinder finder = stopRecording();
+    const Onset a = expectStartsOnTime(finder, kPadA, pressedA, "first key");
+    const Onset s = expectStartsOnTime(finder, kPadS, pressedS, "second key");
+    // 100 ms after the second sound started, both are heard together.
+    const milliseconds aPlayed = between(a, s) + milliseconds(100);
+    EXPECT_GT(finder.scoreAfter(sound(kPadA), aPlayed, a.time), kFound)
+        << "the first sound stopped when the second started";
+    EXPECT_GT(finder.scoreAfter(sound(kPadS), milliseconds(100), s.time), kFound);
+}
+
+TEST_F(DrumKeysTest, ARepeatedPressRestartsTheSoundFromItsBeginning) {
+    startWithPads({kPadA}, milliseconds(1500));
+    const auto first = press(kPadA);
+    std::this_thread::sleep_for(milliseconds(600));
+    const auto second = press(kPadA);
+    std::this_thread::sleep_for(milliseconds(1500));
+    const OnsetFinder finder = stopRecording();
+    const Onset start = expectStartsOnTime(finder, kPadA, first, "first press");
+    const Onset restart = expectStartsOnTime(finder, kPadA, second, "second press");
+    const milliseconds firstPlayed = between(start, restart) + milliseconds(100);
+    EXPECT_LT(finder.scoreAfter(sound(kPadA), firstPlayed, start.time), kAbsent)
+        << "the first sound went on after the second press";
+    EXPECT_GT(finder.scoreAfter(sound(kPadA), milliseconds(100), restart.time), kFound)
+        << "the restarted sound did not go on";
+}
+
+TEST_F(DrumKeysTest, AnUnboundKeyAddsNoSound) {
+    startWithPads({kPadA}, milliseconds(300));
+    const auto before = press(kPadA);
+    std::this_thread::sleep_for(milliseconds(700));
+    const auto unbound = desktop().press("q");
+    std::this_thread::sleep_for(milliseconds(700));
+    const auto after = press(kPadA);
+    std::this_thread::sleep_for(milliseconds(300));
+    const OnsetFinder finder = stopRecording();
+    expectStartsOnTime(finder, kPadA, before, "bound key before");
+    EXPECT_LT(finder.levelDb(unbound + kEarliest, unbound + milliseconds(600)), kSilenceDb)
+        << "sound after the unbound key q";
+    expectStartsOnTime(finder, kPadA, after, "bound key after");
+}
+
+}  // namespace
+}  // namespace e2e
