@@ -27,7 +27,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 TApplication::~TApplication() {
-    platform::SetPostedMessageWakeup([] {});
+    platform::SetPostedMessageWakeup(nullptr);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -100,8 +100,9 @@ std::string SettingsFileName() {
         std::filesystem::path(platform::ExeName()).replace_extension(".ini");
     const std::filesystem::path lowerCase =
         exactCase.parent_path() / LocaleLowerCase(exactCase.filename().string());
+    std::error_code ignored;  // a name that cannot be looked at counts as absent
     const bool onlyExactCaseExists =
-        !std::filesystem::exists(lowerCase) && std::filesystem::exists(exactCase);
+        !std::filesystem::exists(lowerCase, ignored) && std::filesystem::exists(exactCase, ignored);
     return (onlyExactCaseExists ? exactCase : lowerCase).string();
 }
 
