@@ -15,6 +15,7 @@ class TPositionTimes {
         std::int32_t PositionEnd = 0;    // the byte just after it
         std::int64_t TimeStart = 0;
         std::int64_t TimeEnd = 0;
+        bool operator==(const Stretch&) const = default;
     };
 
     // Records a stretch in the next slot. Raises EAssertionFailed (after writing the slot,

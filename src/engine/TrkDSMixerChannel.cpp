@@ -68,11 +68,22 @@ void TrkDSMixerChannel::SetFileName(const std::string& name) {
 }
 
 void TrkDSMixerChannel::SetFileName(const std::string& name, const std::string& pathToOpen) {
+    OpenFile(name, [&] { return std::make_unique<TrkAudioFileReader>(pathToOpen); });
+}
+
+void TrkDSMixerChannel::SetFileName(const std::string& name,
+                                    std::unique_ptr<TrkAudioFileReader> reader) {
+    OpenFile(name, [&] { return std::move(reader); });
+}
+
+void TrkDSMixerChannel::OpenFile(
+    const std::string& name,
+    const std::function<std::unique_ptr<TrkAudioFileReader>()>& openReader) {
     platform::NamedMutexLock update(*updateMutex_, TrkUpdateChannelThread::kMutexWaitMs);
     if (!update) return;
     CloseFile();
     if (!name.empty()) {
-        reader_ = std::make_unique<TrkAudioFileReader>(pathToOpen);
+        reader_ = openReader();
         duration_ = static_cast<std::int32_t>(reader_->Duration() / kMediaUnitsPerMs);
         if (duration_ == 0) throw Exception("Audio file is empty.");
         const WAVEFORMATEX& format = reader_->Format();

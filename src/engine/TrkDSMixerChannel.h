@@ -46,6 +46,8 @@ class TrkDSMixerChannel {
     // The same, but opens `pathToOpen` while FileName becomes `name` (the key map looks
     // channels up by their upper-case path; the file is opened by its real one).
     void SetFileName(const std::string& name, const std::string& pathToOpen);
+    // The same with a reader the caller opened (tests hand in readers over scripted streams).
+    void SetFileName(const std::string& name, std::unique_ptr<TrkAudioFileReader> reader);
     // As last given to a SetFileName that succeeded; empty while no file is open.
     const std::string& FileName() const { return fileName_; }
 
@@ -105,6 +107,10 @@ class TrkDSMixerChannel {
     const std::string& UpdateMutexName() const;
 
   private:
+    // Closes the current file, then opens the reader that `openReader` makes unless `name` is
+    // empty, and checks its format.
+    void OpenFile(const std::string& name,
+                  const std::function<std::unique_ptr<TrkAudioFileReader>()>& openReader);
     void Refill();
     // Decodes (or, after the end of the data, silences) `length` bytes at `offset` of the
     // staging memory and copies them into the buffer. False when the buffer was lost.

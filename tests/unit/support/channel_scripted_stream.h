@@ -1,0 +1,34 @@
+#pragma once
+// A media stream whose data and failures a test scripts: 16-bit stereo at 44100 Hz with a
+// known sample at every frame, and a read that fails or waits when the test asks.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/MediaStream.h"
+#include "platform/Sync.h"
+
+class TrkAudioFileReader;
+
+// What the test and the stream share; the stream lives inside a channel's reader.
+struct StreamScript {
+    // The next Read fails with E_ABORT.
+    std::atomic<bool> failNextRead = false;
+    // The next Read waits for `release` (a clock wait: a virtual clock sees the thread as
+    // blocked) and notes in `blockedReadDone` when it has written its data.
+    std::atomic<bool> blockNextRead = false;
+    platform::AutoResetEvent release;
+    std::atomic<bool> blockedReadDone = false;
+};
+
+// The sample the stream holds for `channel` of `frame`: noise without a period.
+std::int16_t ScriptedSample(std::uint64_t frame, int channel);
+
+// The samples of `frames` frames from `first`, interleaved.
+std::vector<std::int16_t> ScriptedSamples(std::uint64_t first, std::size_t frames);
+
+// A reader over a scripted stream of `seconds`.
+std::unique_ptr<TrkAudioFileReader> ScriptedReader(std::shared_ptr<StreamScript> script,
+                                                   double seconds);
