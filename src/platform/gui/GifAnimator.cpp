@@ -12,13 +12,14 @@ GifAnimator::GifAnimator(QWidget* parent) : QLabel(parent) {
 
 void GifAnimator::SetFileName(const QString& fileName) {
     auto* movie = new QMovie(fileName, QByteArray(), this);
-    if (!movie->isValid() || !movie->jumpToFrame(0)) {
+    movie->setCacheMode(QMovie::CacheAll);  // a small loop played over and over
+    movie->jumpToFrame(0);
+    if (!movie->isValid() || movie->currentImage().isNull()) {
         delete movie;
         throw Exception("Cannot read the animation " + fileName.toStdString());
     }
     delete movie_;
     movie_ = movie;
-    movie_->setCacheMode(QMovie::CacheAll);  // a small loop played over and over
     setMovie(movie_);
 }
 
