@@ -1,7 +1,8 @@
 #pragma once
-// The stage of the channel tests: a mixer on a manually clocked sound device, in virtual time,
-// with sound files made in a temporary folder. Time moves and sound is rendered only when the
-// test says so, so playback, refills and the end of a sound are checked on exact samples.
+// The stage of the channel tests: a mixer on manually clocked sound devices (the default and
+// one named "Speakers"), in virtual time, with sound files made in a temporary folder. Time
+// moves and sound is rendered only when the test says so, so playback, refills and the end of
+// a sound are checked on exact samples.
 
 #include <cstdint>
 #include <memory>
@@ -49,7 +50,7 @@ class ChannelRig {
 
   private:
     VirtualTime time_;
-    platform::ManualSoundSystem sound_;
+    platform::ManualSoundSystem sound_{{"Speakers"}};
     TempFolder folder_;
     TrkDSMixer mixer_;
     std::vector<std::int16_t> output_;

@@ -7,10 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "decode/TrkAudioFileReader.h"
 #include "platform/MediaStream.h"
 #include "platform/Sync.h"
-
-class TrkAudioFileReader;
 
 // What the test and the stream share; the stream lives inside a channel's reader.
 struct StreamScript {
