@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,13 +72,19 @@ class DrumKeysTest : public E2eTest {
         return OnsetFinder(*recording_);
     }
 
-    // The pad's sound must start within the tolerance after the press.
-    Onset expectStartsOnTime(const OnsetFinder& finder, const Pad& pad, Clock::time_point pressed,
-                             const std::string& what) const {
+    // The pad's sound must start within the tolerance after the press; nothing when it
+    // was not heard at all.
+    std::optional<Onset> expectStartsOnTime(const OnsetFinder& finder, const Pad& pad,
+                                            Clock::time_point pressed,
+                                            const std::string& what) const {
         const Onset onset = finder.find(sound(pad), pressed);
+        if (onset.score < kFound) {
+            ADD_FAILURE() << what << ": the sound of key " << pad.key << " was not heard (best "
+                          << OnsetFinder::describe(onset) << ")";
+            return std::nullopt;
+        }
         std::cout << what << ": key " << pad.key << " to sound " << OnsetFinder::describe(onset)
                   << '\n';
-        EXPECT_GT(onset.score, kFound) << what << ": the sound of key " << pad.key;
         EXPECT_GE(onset.delay, kEarliest) << what;
         EXPECT_LE(onset.delay, kLatest) << what;
         return onset;
@@ -119,13 +126,14 @@ TEST_F(DrumKeysTest, SoundsOfTwoKeysOverlap) {
     const auto pressedS = press(kPadS);
     std::this_thread::sleep_for(milliseconds(800));
     const OnsetFinder finder = stopRecording();
-    const Onset a = expectStartsOnTime(finder, kPadA, pressedA, "first key");
-    const Onset s = expectStartsOnTime(finder, kPadS, pressedS, "second key");
+    const auto a = expectStartsOnTime(finder, kPadA, pressedA, "first key");
+    const auto s = expectStartsOnTime(finder, kPadS, pressedS, "second key");
+    ASSERT_TRUE(a && s);
     // 100 ms after the second sound started, both are heard together.
-    const milliseconds aPlayed = between(a, s) + milliseconds(100);
-    EXPECT_GT(finder.scoreAfter(sound(kPadA), aPlayed, a.time), kFound)
+    const milliseconds aPlayed = between(*a, *s) + milliseconds(100);
+    EXPECT_GT(finder.scoreAfter(sound(kPadA), aPlayed, a->time), kFound)
         << "the first sound stopped when the second started";
-    EXPECT_GT(finder.scoreAfter(sound(kPadS), milliseconds(100), s.time), kFound);
+    EXPECT_GT(finder.scoreAfter(sound(kPadS), milliseconds(100), s->time), kFound);
 }
 
 TEST_F(DrumKeysTest, ARepeatedPressRestartsTheSoundFromItsBeginning) {
@@ -135,12 +143,13 @@ TEST_F(DrumKeysTest, ARepeatedPressRestartsTheSoundFromItsBeginning) {
     const auto second = press(kPadA);
     std::this_thread::sleep_for(milliseconds(1500));
     const OnsetFinder finder = stopRecording();
-    const Onset start = expectStartsOnTime(finder, kPadA, first, "first press");
-    const Onset restart = expectStartsOnTime(finder, kPadA, second, "second press");
-    const milliseconds firstPlayed = between(start, restart) + milliseconds(100);
-    EXPECT_LT(finder.scoreAfter(sound(kPadA), firstPlayed, start.time), kAbsent)
+    const auto start = expectStartsOnTime(finder, kPadA, first, "first press");
+    const auto restart = expectStartsOnTime(finder, kPadA, second, "second press");
+    ASSERT_TRUE(start && restart);
+    const milliseconds firstPlayed = between(*start, *restart) + milliseconds(100);
+    EXPECT_LT(finder.scoreAfter(sound(kPadA), firstPlayed, start->time), kAbsent)
         << "the first sound went on after the second press";
-    EXPECT_GT(finder.scoreAfter(sound(kPadA), milliseconds(100), restart.time), kFound)
+    EXPECT_GT(finder.scoreAfter(sound(kPadA), milliseconds(100), restart->time), kFound)
         << "the restarted sound did not go on";
 }
 

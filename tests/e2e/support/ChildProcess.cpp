@@ -15,7 +15,8 @@
 namespace e2e {
 namespace {
 
-constexpr std::chrono::milliseconds kPollInterval{10};
+// Short enough that the end of a quick command is seen at once.
+constexpr std::chrono::milliseconds kPollInterval{1};
 
 std::string describe(const std::vector<std::string>& command) {
     std::string text;

@@ -95,14 +95,18 @@ void Desktop::activate(const WindowId& window) const {
     xdotool({"windowactivate", "--sync", window});
 }
 
+// The event cannot be sent before xdotool starts: that moment is the press, so measured
+// delays include xdotool's own start-up rather than hide part of the program's.
 Clock::time_point Desktop::keyDown(const std::string& key) const {
-    xdotool({"keydown", key});
-    return Clock::now();
+    const auto moment = Clock::now();
+    xdotool({"keydown", "--delay", "0", key});
+    return moment;
 }
 
 Clock::time_point Desktop::keyUp(const std::string& key) const {
-    xdotool({"keyup", key});
-    return Clock::now();
+    const auto moment = Clock::now();
+    xdotool({"keyup", "--delay", "0", key});
+    return moment;
 }
 
 Clock::time_point Desktop::press(const std::string& key) const {

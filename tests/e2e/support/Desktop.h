@@ -48,7 +48,7 @@ class Desktop {
     void activate(const WindowId& window) const;
 
     // Keys are X key names or chords, as xdotool takes them ("a", "Return", "alt+F4").
-    // Each returns the moment right after the event was sent.
+    // Each returns the moment just before the event was sent.
     Clock::time_point keyDown(const std::string& key) const;
     Clock::time_point keyUp(const std::string& key) const;
     // Down, then up: returns the moment of the key down.
