@@ -40,10 +40,10 @@ HRESULT SecondarySoundBuffer::Create(std::shared_ptr<SoundDevice> device, const 
     std::shared_ptr<SecondarySoundBuffer> created;
     try {
         created.reset(new SecondarySoundBuffer(std::move(device), desc));
+        created->registered_ = created->device_->Mixer().Add(created->voice_);
     } catch (const std::bad_alloc&) {
         return DSERR_OUTOFMEMORY;
     }
-    created->registered_ = created->device_->Mixer().Add(created->voice_);
     if (!created->registered_) return DSERR_ALLOCATED;
     *buffer = std::move(created);
     return DS_OK;

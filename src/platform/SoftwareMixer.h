@@ -26,6 +26,7 @@ class SoftwareMixer {
     SoftwareMixer& operator=(const SoftwareMixer&) = delete;
 
     // Only while no Render runs (the stream is closed or paused): the stream's new format.
+    // Like Add, it may rebuild voices' rate converters and throw std::bad_alloc.
     void SetStreamFormat(const PcmFormat& format);
     PcmFormat StreamFormat() const;
 

@@ -1,5 +1,6 @@
 #include "SoundDevice.h"
 
+#include <new>
 #include <utility>
 
 #include "PrimarySoundBuffer.h"
@@ -119,7 +120,12 @@ HRESULT SoundDevice::OpenStreamLocked(const PcmFormat& format) {
     const HRESULT opened = backend_->Open(format, mixer_, &granted);
     if (opened != DS_OK) return opened;
     // The stream is open but not started: no pass runs while the mixer changes format.
-    mixer_.SetStreamFormat(granted);
+    try {
+        mixer_.SetStreamFormat(granted);
+    } catch (const std::bad_alloc&) {
+        backend_->Close();
+        return DSERR_OUTOFMEMORY;
+    }
     format_ = granted;
     return DS_OK;
 }
