@@ -8,9 +8,6 @@ namespace platform {
 
 FlatListBox::FlatListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::MultiSelection);
-    setFrameShape(QFrame::Box);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setStyleSheet(QStringLiteral("FlatListBox { border: 1px solid rgb(106, 106, 106); }"));
 }
 

@@ -4,8 +4,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPainterPath>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gui/MenuStyle.h"
