@@ -87,18 +87,16 @@ constexpr KeyCode kKeypadKeys[] = {
     {Qt::Key_Minus, 109}, {Qt::Key_Period, 110}, {Qt::Key_Comma, 110},    {Qt::Key_Slash, 111},
 };
 
-// xkb key codes (Linux input codes + 8) of the digit row, the punctuation keys and the
-// letters, in the places of a US keyboard.
+// xkb key codes (Linux input codes + 8) of the digit row, the punctuation keys (94 is the
+// extra key beside the left Shift of ISO keyboards) and the letters, in the places of a US
+// keyboard.
 constexpr KeyCode kPhysicalKeys[] = {
     {10, 49},  {11, 50},  {12, 51},  {13, 52},  {14, 53},  {15, 54},  {16, 55},  {17, 56},
     {18, 57},  {19, 48},  {20, 189}, {21, 187}, {34, 219}, {35, 221}, {47, 186}, {48, 222},
-    {49, 192}, {51, 220}, {59, 188}, {60, 190}, {61, 191}, {94, 226},  // the extra key beside the
-                                                                       // left Shift of ISO
-                                                                       // keyboards
-    {24, 'Q'}, {25, 'W'}, {26, 'E'}, {27, 'R'}, {28, 'T'}, {29, 'Y'}, {30, 'U'}, {31, 'I'},
-    {32, 'O'}, {33, 'P'}, {38, 'A'}, {39, 'S'}, {40, 'D'}, {41, 'F'}, {42, 'G'}, {43, 'H'},
-    {44, 'J'}, {45, 'K'}, {46, 'L'}, {52, 'Z'}, {53, 'X'}, {54, 'C'}, {55, 'V'}, {56, 'B'},
-    {57, 'N'}, {58, 'M'},
+    {49, 192}, {51, 220}, {59, 188}, {60, 190}, {61, 191}, {94, 226}, {24, 'Q'}, {25, 'W'},
+    {26, 'E'}, {27, 'R'}, {28, 'T'}, {29, 'Y'}, {30, 'U'}, {31, 'I'}, {32, 'O'}, {33, 'P'},
+    {38, 'A'}, {39, 'S'}, {40, 'D'}, {41, 'F'}, {42, 'G'}, {43, 'H'}, {44, 'J'}, {45, 'K'},
+    {46, 'L'}, {52, 'Z'}, {53, 'X'}, {54, 'C'}, {55, 'V'}, {56, 'B'}, {57, 'N'}, {58, 'M'},
 };
 
 // Digits and punctuation by symbol, shifted or not, as on a US keyboard.
