@@ -27,10 +27,19 @@ fail() {
 
 pid_file() { echo "$STATE/$1.pid"; }
 
+# Alive and not a zombie: an ended service of an earlier start is the init process's child
+# and stays a zombie until that reaps it.
+alive() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    # The state letter follows the command name in parentheses.
+    [[ ${stat##*) } != Z* ]]
+}
+
 running() {
     local file
     file=$(pid_file "$1")
-    [[ -f $file ]] && kill -0 "$(<"$file")" 2>/dev/null
+    [[ -f $file ]] && alive "$(<"$file")"
 }
 
 # The program each service runs, to tell it from an unrelated process that reuses its pid.
@@ -99,8 +108,6 @@ EOF
 
 start_sound_server() {
     mkdir -p "$STATE/pulse"
-    # A unix socket path is limited to 108 bytes.
-    ((${#SOCKET} < 100)) || fail "state folder path too long for a socket: $SOCKET"
     rm -f "$SOCKET"
     write_pulse_config
     export PULSE_SERVER="unix:$SOCKET"
@@ -131,6 +138,8 @@ start() {
         echo "e2e-env: already running: $(tr '\n' ' ' <"$STATE/env")"
         return
     fi
+    # A unix socket path is limited to 108 bytes.
+    ((${#SOCKET} < 100)) || fail "state folder path too long for a socket: $SOCKET"
     stop
     mkdir -p "$STATE"
     # Whatever start leaves half-made on failure is ended again.
@@ -153,7 +162,7 @@ end_service() {
     if ours "$name"; then
         kill -TERM "$pid" 2>/dev/null || true
         local tries=$((WAIT_SECONDS * 10))
-        while kill -0 "$pid" 2>/dev/null && ((--tries > 0)); do sleep 0.1; done
+        while alive "$pid" && ((--tries > 0)); do sleep 0.1; done
         kill -KILL "$pid" 2>/dev/null || true
     fi
     rm -f "$file"

@@ -54,8 +54,7 @@ TEST_F(MainWindowTest, ReportsEachMissingSoundFileInABoxBeforeTheWindowShows) {
     startBatukey();
     for (int box = 1; box <= 2; ++box) {
         SCOPED_TRACE("box " + std::to_string(box));
-        const WindowId error =
-            desktop().waitForWindow(batukeyPid(), kErrorBoxTitle, kWindowTimeout);
+        const WindowId error = waitForWindow(kErrorBoxTitle);
         if (box == 1) screenshot(error, "missing-file-box");
         EXPECT_TRUE(desktop().windows(batukeyPid(), kMainWindowTitle).empty());
         desktop().activate(error);

@@ -45,20 +45,6 @@ std::vector<WindowId> Desktop::windows(pid_t pid, const std::string& titlePatter
                      .output);
 }
 
-WindowId Desktop::waitForWindow(pid_t pid, const std::string& titlePattern,
-                                std::chrono::milliseconds timeout) const {
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
-        const auto found = windows(pid, titlePattern);
-        if (!found.empty()) return found.front();
-        if (Clock::now() >= deadline) {
-            throw std::runtime_error("no window titled like '" + titlePattern + "' within " +
-                                     std::to_string(timeout.count()) + " ms");
-        }
-        std::this_thread::sleep_for(kPollInterval);
-    }
-}
-
 bool Desktop::isViewable(const WindowId& window) const {
     // A destroyed window makes xwininfo fail, and its output then lacks the map state.
     return run({"xwininfo", "-id", window}).output.find("IsViewable") != std::string::npos;

@@ -33,9 +33,6 @@ class Desktop {
 
     // The visible windows of a process whose title matches an extended regular expression.
     std::vector<WindowId> windows(pid_t pid, const std::string& titlePattern) const;
-    // Throws std::runtime_error when no such window shows within the timeout.
-    WindowId waitForWindow(pid_t pid, const std::string& titlePattern,
-                           std::chrono::milliseconds timeout) const;
     // False when the window is still shown after the timeout.
     bool waitUntilHidden(const WindowId& window, std::chrono::milliseconds timeout) const;
 

@@ -1,8 +1,17 @@
 #include "support/E2eTest.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
 
 namespace e2e {
+namespace {
+
+constexpr std::chrono::milliseconds kPollInterval{50};
+
+}  // namespace
 
 void E2eTest::SetUp() {
     try {
@@ -28,15 +37,42 @@ void E2eTest::startBatukey() {
     options.environment = environment_->forChild();
     // Elsewhere, as from a launcher: the program finds its files from its own folder.
     options.workingDirectory = folder_->path().parent_path();
-    options.logFile = folder_->path() / "batukey.log";
+    options.logFile = logFile();
     batukey_ = std::make_unique<ChildProcess>(options);
 }
 
-WindowId E2eTest::waitForMainWindow() const {
-    const WindowId window =
-        desktop_->waitForWindow(batukey_->pid(), kMainWindowTitle, kWindowTimeout);
+WindowId E2eTest::waitForWindow(const std::string& titlePattern) {
+    const auto deadline = Clock::now() + kWindowTimeout;
+    for (;;) {
+        const auto found = desktop_->windows(batukey_->pid(), titlePattern);
+        if (!found.empty()) return found.front();
+        if (const auto exitCode = batukey_->wait(std::chrono::milliseconds(0))) {
+            throw std::runtime_error("batukey ended with exit code " + std::to_string(*exitCode) +
+                                     " before showing a window titled like '" + titlePattern +
+                                     "'; its output:\n" + programOutput());
+        }
+        if (Clock::now() >= deadline) {
+            throw std::runtime_error("batukey showed no window titled like '" + titlePattern +
+                                     "' within " + std::to_string(kWindowTimeout.count()) +
+                                     " ms; its output:\n" + programOutput());
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
+WindowId E2eTest::waitForMainWindow() {
+    const WindowId window = waitForWindow(kMainWindowTitle);
     desktop_->activate(window);
     return window;
+}
+
+std::string E2eTest::programOutput() const {
+    std::ifstream in(logFile());
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::filesystem::path E2eTest::logFile() const {
+    return folder_->path() / "batukey.log";
 }
 
 std::optional<int> E2eTest::waitForExit() {

@@ -32,14 +32,20 @@ class E2eTest : public ::testing::Test {
     // Starts the program from the folder as it is now.
     void startBatukey();
     pid_t batukeyPid() const { return batukey_->pid(); }
+    // Waits for a window of the program; throws std::runtime_error when none shows in time
+    // or the program ends first.
+    WindowId waitForWindow(const std::string& titlePattern);
     // Waits for the main window and gives it the keyboard focus.
-    WindowId waitForMainWindow() const;
+    WindowId waitForMainWindow();
     // Waits at most kExitTimeout for the program to end: its exit code, or nothing.
     std::optional<int> waitForExit();
     // Saves a screenshot of the window as <name>.png among the run's screenshots.
     void screenshot(const WindowId& window, const std::string& name) const;
 
   private:
+    std::filesystem::path logFile() const;
+    std::string programOutput() const;
+
     const E2eEnvironment* environment_ = nullptr;
     std::optional<Desktop> desktop_;
     std::optional<ProgramFolder> folder_;
