@@ -74,6 +74,8 @@ class TrkDSMixerChannel {
     std::int32_t Pan() const { return pan_; }
     void SetPan(std::int32_t value);
 
+    // The handlers are assigned on the main thread without the mutex: assign them while the
+    // channel is stopped.
     // Called on the main thread after the channel stopped at the end of the data.
     const TNotifyEvent& OnEnd() const { return onEnd_; }
     void SetOnEnd(TNotifyEvent handler) { onEnd_ = std::move(handler); }

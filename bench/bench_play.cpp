@@ -1,0 +1,144 @@
+// What a key press costs on the main thread: Position(0) then Play on a channel that is
+// playing, which stops it, rewinds its reader and fills the whole 4-second buffer before it
+// starts again. Per format (10-second 44.1 kHz stereo files written at start), over many
+// restarts, on two outputs:
+//   - manual: the test back end, nothing renders meanwhile (the engine's own cost);
+//   - sdl-dummy: SDL's dummy driver, whose callback mixes in real time and whose refill
+//     steps run between the presses, as in the program.
+// Goal: p99 <= 1 ms.
+
+#include <sndfile.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/rkDSMixer.h"
+#include "platform/ManualSoundOutput.h"
+#include "platform/PostedMessages.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRate = 44100;
+constexpr double kFileSeconds = 10.0;
+constexpr int kRestarts = 1000;
+constexpr auto kBetweenPresses = std::chrono::milliseconds(2);
+constexpr double kGoalMs = 1.0;
+
+struct Format {
+    const char* name;
+    int sfFormat;
+};
+
+const Format kFormats[] = {
+    {"wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+    {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+    {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+    {"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
+};
+
+// Two detuned tones, so that lossy encoders have something to encode.
+bool WriteTone(const std::string& path, int sfFormat) {
+    SF_INFO info{};
+    info.channels = 2;
+    info.samplerate = kRate;
+    info.format = sfFormat;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file) return false;
+    std::vector<short> frames(2 * static_cast<std::size_t>(kFileSeconds * kRate));
+    for (std::size_t i = 0; i < frames.size() / 2; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        frames[2 * i] = static_cast<short>(12000 * std::sin(2 * std::numbers::pi * 220 * t));
+        frames[2 * i + 1] = static_cast<short>(12000 * std::sin(2 * std::numbers::pi * 331 * t));
+    }
+    const bool written =
+        sf_writef_short(file, frames.data(), static_cast<sf_count_t>(frames.size() / 2)) ==
+        static_cast<sf_count_t>(frames.size() / 2);
+    sf_close(file);
+    return written;
+}
+
+struct Figures {
+    double p50 = 0;
+    double p99 = 0;
+    double max = 0;
+};
+
+// Milliseconds of Position(0) + Play, over kRestarts presses on a playing channel.
+Figures MeasureRestarts(TrkDSMixerChannel& channel) {
+    channel.Play();  // the first press makes the buffer and opens the device: not a restart
+    std::vector<double> ms;
+    ms.reserve(kRestarts);
+    for (int i = 0; i < kRestarts; ++i) {
+        std::this_thread::sleep_for(kBetweenPresses);
+        platform::DispatchPostedMessages();
+        const auto start = Clock::now();
+        channel.Position(0);
+        channel.Play();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back()};
+}
+
+}  // namespace
+
+int main() {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("bench_play-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    platform::ManualSoundSystem manual;
+    struct Output {
+        const char* name;
+        platform::SoundSystem* system;  // nullptr: the program's SDL service
+    };
+    const Output outputs[] = {{"manual", &manual}, {"sdl-dummy", nullptr}};
+
+    std::printf("%-10s %-5s %10s %10s %10s\n", "output", "file", "p50 ms", "p99 ms", "max ms");
+    double worstP99 = 0;
+    std::string worst;
+    for (const Output& output : outputs) {
+        if (output.system) {
+            platform::SetActiveSoundSystem(output.system);
+        } else {
+            platform::ResetActiveSoundSystem();
+        }
+        rkDSMixerInitialize();
+        TrkDSMixer mixer;
+        for (const Format& format : kFormats) {
+            const std::string path = (folder / (std::string("tone.") + format.name)).string();
+            if (!WriteTone(path, format.sfFormat)) {
+                std::printf("%-10s %-5s cannot be written here\n", output.name, format.name);
+                continue;
+            }
+            TrkDSMixerChannel channel(&mixer);
+            channel.SetFileName(path);
+            const Figures figures = MeasureRestarts(channel);
+            std::printf("%-10s %-5s %10.3f %10.3f %10.3f\n", output.name, format.name, figures.p50,
+                        figures.p99, figures.max);
+            if (figures.p99 > worstP99) {
+                worstP99 = figures.p99;
+                worst = std::string(output.name) + "/" + format.name;
+            }
+        }
+        rkDSMixerFinalize();
+    }
+    std::filesystem::remove_all(folder);
+    std::printf(
+        "bench_play: Position(0)+Play worst p99 %.3f ms (%s) over %d restarts per file, "
+        "goal <= %.1f ms: %s\n",
+        worstP99, worst.c_str(), kRestarts, kGoalMs, worstP99 <= kGoalMs ? "met" : "MISSED");
+    return 0;
+}
