@@ -1,36 +1,34 @@
 #include "SndfileDecoder.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "MediaErrors.h"
 
 namespace platform {
 
 HRESULT SndfileDecoder::Open(int descriptor, std::unique_ptr<SndfileDecoder>* decoder) {
-    // libsndfile takes the descriptor's offset as the start of the sound file.
-    if (::lseek(descriptor, 0, SEEK_SET) != 0) return MediaSystemError(errno);
-    SF_INFO info{};
-    SNDFILE* file = sf_open_fd(descriptor, SFM_READ, &info, SF_FALSE);
-    if (!file) return MediaDecoderError(sf_error(nullptr));
-    decoder->reset(new SndfileDecoder(file, info));
+    // The cursor is the session's user data for libsndfile, so it needs its final address
+    // before the library sees it.
+    std::unique_ptr<SndfileDecoder> opened(new SndfileDecoder(descriptor));
+    opened->file_ = sf_open_virtual(&SndfileFileCursor::Callbacks(), SFM_READ, &opened->info_,
+                                    &opened->cursor_);
+    if (!opened->file_) return MediaDecoderError(sf_error(nullptr));
+    opened->reader_ = std::make_unique<SndfilePcmReader>(PcmSampleKindOf(opened->info_.format),
+                                                         opened->info_.channels);
+    *decoder = std::move(opened);
     return 0;
 }
 
-SndfileDecoder::SndfileDecoder(SNDFILE* file, const SF_INFO& info)
-    : file_(file), info_(info), reader_(PcmSampleKindOf(info.format), info.channels) {}
+SndfileDecoder::SndfileDecoder(int descriptor) : cursor_(descriptor) {}
 
 SndfileDecoder::~SndfileDecoder() {
-    sf_close(file_);
+    if (file_) sf_close(file_);
 }
 
 HRESULT SndfileDecoder::Decode(void* out, std::int64_t frames, std::int64_t* decoded) {
-    return Advance(frames, reader_.Read(file_, out, frames), decoded);
+    return Advance(frames, reader_->Read(file_, out, frames), decoded);
 }
 
 HRESULT SndfileDecoder::Skip(std::int64_t frames, std::int64_t* skipped) {
-    return Advance(frames, reader_.Skip(file_, frames), skipped);
+    return Advance(frames, reader_->Skip(file_, frames), skipped);
 }
 
 HRESULT SndfileDecoder::Advance(sf_count_t wanted, sf_count_t got, std::int64_t* done) {

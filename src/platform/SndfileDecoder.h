@@ -1,6 +1,7 @@
 #pragma once
-// One libsndfile decoding session over an open file, started at the file's beginning. It
-// keeps count of the frames it has delivered, which is its position in the data.
+// One libsndfile decoding session over an open file, started at the file's beginning, with a
+// reading position of its own in the file. It keeps count of the frames it has delivered,
+// which is its position in the data.
 
 #include <sndfile.h>
 
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "DSound.h"
+#include "SndfileFileCursor.h"
 #include "SndfilePcmReader.h"
 
 namespace platform {
@@ -15,7 +17,7 @@ namespace platform {
 class SndfileDecoder {
   public:
     // Starts a session on `descriptor` from the file's first byte. The descriptor stays the
-    // caller's; only one session at a time may use it, since they share its file offset.
+    // caller's and must outlive the session.
     static HRESULT Open(int descriptor, std::unique_ptr<SndfileDecoder>* decoder);
     ~SndfileDecoder();
     SndfileDecoder(const SndfileDecoder&) = delete;
@@ -36,12 +38,13 @@ class SndfileDecoder {
     HRESULT Seek(std::int64_t frame);
 
   private:
-    SndfileDecoder(SNDFILE* file, const SF_INFO& info);
+    explicit SndfileDecoder(int descriptor);
     HRESULT Advance(sf_count_t wanted, sf_count_t got, std::int64_t* done);
 
-    SNDFILE* file_;
-    SF_INFO info_;
-    SndfilePcmReader reader_;
+    SndfileFileCursor cursor_;
+    SNDFILE* file_ = nullptr;
+    SF_INFO info_{};
+    std::unique_ptr<SndfilePcmReader> reader_;
     std::int64_t position_ = 0;
 };
 

@@ -61,6 +61,8 @@ HRESULT SndfileMediaStream::DecodeHead() {
     head_.resize(static_cast<std::size_t>(headFrames_ * format_.nBlockAlign));
     head_.shrink_to_fit();
     if (headFrames_ < wanted) dataEnd_ = headFrames_;
+    // Every restart reads on from the end of the head.
+    source_->KeepReadyAt(headFrames_);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "SndfileSource.h"
 
+#include <algorithm>
+
 #include "SndfileFormat.h"
 
 namespace platform {
@@ -13,9 +15,10 @@ constexpr std::int64_t kCountingChunk = 1 << 20;
 HRESULT SndfileSource::Open(const std::string& path, std::unique_ptr<SndfileSource>* source) {
     std::unique_ptr<SndfileSource> opened(new SndfileSource);
     HRESULT result = opened->file_.Open(path);
-    if (result == 0) result = opened->Restart();
+    if (result == 0) result = SndfileDecoder::Open(opened->file_.Descriptor(), &opened->decoder_);
     if (result != 0) return result;
     opened->info_ = opened->decoder_->Info();
+    opened->seeksExactly_ = SeeksExactly(opened->info_.format);
     *source = std::move(opened);
     return 0;
 }
@@ -25,7 +28,9 @@ HRESULT SndfileSource::ReadAt(std::int64_t first, void* out, std::int64_t frames
     *decoded = 0;
     HRESULT result = MoveTo(first);
     if (result != 0 || decoder_->Position() != first) return result;  // the data ends earlier
-    return Checked(decoder_->Decode(out, frames, decoded));
+    result = Checked(decoder_->Decode(out, frames, decoded));
+    if (result == 0) AdvanceSpare(2 * *decoded);
+    return result;
 }
 
 HRESULT SndfileSource::FindEnd(std::int64_t first, std::int64_t* end) {
@@ -40,18 +45,43 @@ HRESULT SndfileSource::FindEnd(std::int64_t first, std::int64_t* end) {
 
 HRESULT SndfileSource::MoveTo(std::int64_t frame) {
     if (decoder_ && decoder_->Position() == frame) return 0;
-    if (decoder_ && SeeksExactly(info_.format)) return Checked(decoder_->Seek(frame));
-    if (!decoder_ || decoder_->Position() > frame) {
-        const HRESULT result = Restart();
+    if (decoder_ && seeksExactly_) return Checked(decoder_->Seek(frame));
+    return DecodeForwardTo(frame);
+}
+
+HRESULT SndfileSource::DecodeForwardTo(std::int64_t frame) {
+    if (frame == readyAt_ && decoder_ && decoder_->Position() > frame) spareWanted_ = true;
+    // Of the two sessions, the one nearest before the frame goes on; a new one starts when
+    // both stand past it.
+    const auto before = [frame](const std::unique_ptr<SndfileDecoder>& session) {
+        return session && session->Position() <= frame;
+    };
+    if (before(spare_) && (!before(decoder_) || spare_->Position() > decoder_->Position())) {
+        decoder_ = std::move(spare_);
+    }
+    if (!before(decoder_)) {
+        decoder_.reset();
+        const HRESULT result = SndfileDecoder::Open(file_.Descriptor(), &decoder_);
         if (result != 0) return result;
     }
     std::int64_t skipped = 0;
     return Checked(decoder_->Skip(frame - decoder_->Position(), &skipped));
 }
 
-HRESULT SndfileSource::Restart() {
-    decoder_.reset();  // the new session needs the file offset to itself
-    return SndfileDecoder::Open(file_.Descriptor(), &decoder_);
+void SndfileSource::AdvanceSpare(std::int64_t budget) {
+    // Only needed once the reading session has gone past the frame to keep ready.
+    if (!spareWanted_ || spareFailed_ || decoder_->Position() <= readyAt_) return;
+    if (!spare_ && SndfileDecoder::Open(file_.Descriptor(), &spare_) != 0) {
+        spareFailed_ = true;
+        return;
+    }
+    std::int64_t skipped = 0;
+    const std::int64_t wanted = std::min(budget, readyAt_ - spare_->Position());
+    // A spare that fails gives up for good: reading there later reports the failure itself.
+    if (wanted > 0 && spare_->Skip(wanted, &skipped) != 0) {
+        spare_.reset();
+        spareFailed_ = true;
+    }
 }
 
 HRESULT SndfileSource::Checked(HRESULT result) {

@@ -1,8 +1,9 @@
 #pragma once
 // Frame-exact random access to a sound file's decoded frames: a read at any frame delivers
 // what a continuous decode from the file's start delivers there. Files that libsndfile
-// addresses by frame are sought directly; the others are decoded forward, from where the
-// current session stands or from a new session at the file's start.
+// addresses by frame are sought directly. The others are decoded forward, from a session that
+// stands before the frame or from a new session at the file's start; a second session can be
+// kept ready at a frame that reads often come back to.
 
 #include <cstdint>
 #include <memory>
@@ -27,16 +28,28 @@ class SndfileSource {
     // Decodes from frame `first` to the end of the data; `end` gets the frame count found.
     HRESULT FindEnd(std::int64_t first, std::int64_t* end);
 
+    // Reads may come back to `frame` after reading on past it. For a file decoded forward,
+    // once they have come back there once, a second session is brought there a little at each
+    // read, by twice the frames read, so that coming back again costs no decoding from the
+    // file's start. A file that is only read through once costs no extra decoding.
+    void KeepReadyAt(std::int64_t frame) { readyAt_ = frame; }
+
   private:
     SndfileSource() = default;
     HRESULT MoveTo(std::int64_t frame);
-    HRESULT Restart();
+    HRESULT DecodeForwardTo(std::int64_t frame);
+    void AdvanceSpare(std::int64_t budget);
     // Drops a session that failed, so that the next access starts a clean one.
     HRESULT Checked(HRESULT result);
 
     MediaFile file_;
     SF_INFO info_{};
+    bool seeksExactly_ = false;
     std::unique_ptr<SndfileDecoder> decoder_;
+    std::unique_ptr<SndfileDecoder> spare_;
+    std::int64_t readyAt_ = -1;
+    bool spareWanted_ = false;
+    bool spareFailed_ = false;
 };
 
 }  // namespace platform

@@ -1,0 +1,204 @@
+// Cost of the audio file reader on the paths a key press and playback take, per format:
+//   - first fill: what a channel's first Play costs when its reader is new: open the file,
+//     seek to 0, read the 4-second buffer (the open decodes the head);
+//   - restart: what every further key press costs: seek to 0 and read the 4-second buffer,
+//     which copies from the decoded head;
+//   - crossing refill: the first 400 ms refill that reaches past the head after a restart,
+//     which for lossy formats decodes the file's start again to stand right after the head;
+//   - throughput: a whole 30-second file read in 400 ms refills through the reader, against a
+//     bare libsndfile loop reading the same file into the same buffers (opening included in
+//     both), as a ratio.
+// Files are 44.1 kHz stereo, written at start into a temporary folder.
+
+#include <sndfile.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "decode/rkAudioFileRead.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRate = 44100;
+constexpr std::uint32_t kBufferBytes = kRate * 4 * 4;  // 4 s of 16-bit stereo
+constexpr std::uint32_t kRefillBytes = kBufferBytes / 10;
+constexpr double kFileSeconds = 30.0;
+constexpr int kFirstFills = 30;
+constexpr int kRestarts = 2000;
+constexpr int kCrossings = 30;
+constexpr int kThroughputRuns = 7;
+
+struct Format {
+    const char* name;
+    int sfFormat;
+};
+
+const Format kFormats[] = {
+    {"wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+    {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+    {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+    {"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
+};
+
+// A drum-like signal: decaying tones over a little noise, so that encoders work as on music.
+void WriteSound(const std::string& path, int sfFormat) {
+    SF_INFO info{};
+    info.channels = 2;
+    info.samplerate = kRate;
+    info.format = sfFormat;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file) {
+        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
+        std::exit(1);
+    }
+    const auto frames = static_cast<std::size_t>(kFileSeconds * kRate);
+    std::vector<short> samples(frames * 2);
+    std::uint32_t noise = 1;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double beat = std::fmod(i / double(kRate), 0.5);
+        const double tone = std::exp(-beat * 8) * std::sin(2 * M_PI * 110 * i / kRate);
+        noise = noise * 1664525u + 1013904223u;
+        const double hiss = ((noise >> 16) / 65536.0 - 0.5) * 0.05;
+        samples[i * 2] = static_cast<short>(20000 * (tone + hiss));
+        samples[i * 2 + 1] = static_cast<short>(20000 * (0.8 * tone - hiss));
+    }
+    sf_writef_short(file, samples.data(), static_cast<sf_count_t>(frames));
+    sf_close(file);
+}
+
+double MicrosecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+struct Spread {
+    double p50;
+    double p99;
+    double max;
+};
+
+Spread SpreadOf(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    const auto at = [&](double q) {
+        return times[static_cast<std::size_t>(q * (times.size() - 1))];
+    };
+    return {at(0.5), at(0.99), times.back()};
+}
+
+Spread FirstFill(const std::string& path, std::vector<std::uint8_t>& buffer) {
+    std::vector<double> times;
+    for (int i = 0; i < kFirstFills; ++i) {
+        const auto start = Clock::now();
+        TrkAudioFileReader reader(path);
+        reader.Seek(0);
+        reader.Read(buffer.data(), kBufferBytes);
+        times.push_back(MicrosecondsSince(start));
+    }
+    return SpreadOf(times);
+}
+
+Spread Restart(const std::string& path, std::vector<std::uint8_t>& buffer) {
+    TrkAudioFileReader reader(path);
+    std::vector<double> times;
+    for (int i = 0; i < kRestarts; ++i) {
+        const auto start = Clock::now();
+        reader.Seek(0);
+        reader.Read(buffer.data(), kBufferBytes);
+        times.push_back(MicrosecondsSince(start));
+    }
+    return SpreadOf(times);
+}
+
+Spread CrossingRefill(const std::string& path, std::vector<std::uint8_t>& buffer) {
+    TrkAudioFileReader reader(path);
+    std::vector<double> times;
+    for (int i = 0; i < kCrossings; ++i) {
+        reader.Seek(0);
+        reader.Read(buffer.data(), kBufferBytes);
+        reader.Read(buffer.data(), kRefillBytes);
+        const auto start = Clock::now();
+        reader.Read(buffer.data(), kRefillBytes);  // 4.4 s to 4.8 s: past the head
+        times.push_back(MicrosecondsSince(start));
+        for (int refill = 0; refill < 5; ++refill) reader.Read(buffer.data(), kRefillBytes);
+    }
+    return SpreadOf(times);
+}
+
+// Processor time of the calling thread, so that other processes on the machine do not count.
+double ThreadMicroseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+}
+
+double ReaderPass(const std::string& path, std::vector<std::uint8_t>& buffer) {
+    const double start = ThreadMicroseconds();
+    TrkAudioFileReader reader(path);
+    while (reader.Read(buffer.data(), kRefillBytes) == kRefillBytes) {
+    }
+    return ThreadMicroseconds() - start;
+}
+
+double BarePass(const std::string& path, std::vector<std::uint8_t>& buffer) {
+    const double start = ThreadMicroseconds();
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    const sf_count_t frames = kRefillBytes / 4;
+    while (sf_readf_short(file, reinterpret_cast<short*>(buffer.data()), frames) == frames) {
+    }
+    sf_close(file);
+    return ThreadMicroseconds() - start;
+}
+
+// Best of several alternating passes of each, so that both see the same cache and clock.
+double ThroughputRatio(const std::string& path, std::vector<std::uint8_t>& buffer) {
+    double reader = 1e300;
+    double bare = 1e300;
+    for (int run = 0; run < kThroughputRuns; ++run) {
+        reader = std::min(reader, ReaderPass(path, buffer));
+        bare = std::min(bare, BarePass(path, buffer));
+    }
+    return reader / bare;
+}
+
+}  // namespace
+
+int main() {
+    char folderName[] = "/tmp/bench_reader_XXXXXX";
+    if (!::mkdtemp(folderName)) return 1;
+    const std::string folder = folderName;
+    std::vector<std::uint8_t> buffer(kBufferBytes);
+
+    std::printf("%-5s %28s %28s %28s %12s\n", "", "first fill us p50/p99/max",
+                "restart us p50/p99/max", "crossing refill us p50/p99", "decode ratio");
+    double worstRestartP99 = 0;
+    double worstRatio = 0;
+    for (const Format& format : kFormats) {
+        const std::string path = folder + "/sound." + format.name;
+        WriteSound(path, format.sfFormat);
+        const Spread first = FirstFill(path, buffer);
+        const Spread restart = Restart(path, buffer);
+        const Spread crossing = CrossingRefill(path, buffer);
+        const double ratio = ThroughputRatio(path, buffer);
+        std::printf("%-5s %9.0f %9.0f %8.0f %9.1f %9.1f %8.1f %14.0f %13.0f %12.3f\n", format.name,
+                    first.p50, first.p99, first.max, restart.p50, restart.p99, restart.max,
+                    crossing.p50, crossing.p99, ratio);
+        worstRestartP99 = std::max(worstRestartP99, restart.p99);
+        worstRatio = std::max(worstRatio, ratio);
+    }
+    std::filesystem::remove_all(folder);
+    std::printf(
+        "bench_reader: restart (seek 0 + 4 s read) p99 %.1f us worst of wav/flac/ogg/mp3 "
+        "(goal <= 1000); decode overhead ratio %.3f worst (goal <= 1.1)\n",
+        worstRestartP99, worstRatio);
+    return 0;
+}
