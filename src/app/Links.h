@@ -1,0 +1,37 @@
+#pragma once
+// Where the program's ways out to information lead: the product page, the makers' community,
+// the developers' mail addresses and the help page beside the program. Every address and name
+// behind a link lives here; the About box and the main window only show and open them.
+
+#include <QString>
+
+// A developer as the About box shows them: the name (a mail link), the nickname behind the
+// logo and the mail address.
+struct TDeveloper {
+    const char* name;
+    const char* nickname;
+    const char* mail;
+};
+
+inline constexpr TDeveloper kAudioTeam{"Equipe de áudio", "Ritmo", "audio@batukey.example.org"};
+inline constexpr TDeveloper kInterfaceTeam{"Equipe de tela", "Pixel",
+                                           "interface@batukey.example.org"};
+
+inline constexpr char kProductPage[] = "https://batukey.example.org/";
+inline constexpr char kCommunityName[] = "Comunidade Batukey";
+inline constexpr char kCommunitySite[] = "https://comunidade.example.org/";
+
+// The subject of every mail the About box starts, whatever language is applied.
+inline constexpr char kMailSubject[] = "Batukey";
+
+// "mailto:<address>?Subject=Batukey".
+QString MailLink(const TDeveloper& developer);
+
+// The address as shown to the user: without its scheme ("batukey.example.org/").
+QString AddressWithoutScheme(const char* address);
+
+// AppPath + "doc/index.html", wherever the program folder lies.
+QString HelpPagePath();
+
+// The help page's section on setting up sound output, as a file address with its fragment.
+QString SoundSetupHelpAddress();

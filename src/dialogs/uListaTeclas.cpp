@@ -1,0 +1,177 @@
+#include "dialogs/uListaTeclas.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <algorithm>
+
+#include "app/KeyMap.h"
+#include "app/uRotinas.h"
+#include "dialogs/uListaTeclasItem.h"
+#include "engine/TrkDSMixerChannel.h"
+#include "platform/gui/FlatListBox.h"
+#include "platform/gui/HintStyle.h"
+#include "platform/gui/MenuStyle.h"
+#include "platform/gui/PlainLabel.h"
+#include "platform/gui/SkinnedFrame.h"
+
+TFrmListaTeclas* FrmListaTeclas = nullptr;
+
+namespace {
+
+constexpr QSize kWindowSize(386, 227);
+constexpr QRect kListGeometry(8, 40, 369, 157);
+constexpr QPoint kDescPlace(24, 200);
+// The description wraps inside the window's right margin rather than run past it.
+constexpr int kDescWrapWidth = 386 - 24 - 8;
+
+// Each item keeps its line's path part, which "Copiar nome do arquivo" copies.
+constexpr int kPathRole = Qt::UserRole;
+
+// The path of a key map line as its channel's FileName holds it.
+std::string UpperPathOf(const std::string& line) {
+    return LocaleUpperCase(std::string(KeyPathText(line)));
+}
+
+bool AnyLineUsesPath(const std::string& upperPath) {
+    for (int i = 0; i < KeyList->Count(); ++i) {
+        if (UpperPathOf((*KeyList)[i]) == upperPath) return true;
+    }
+    return false;
+}
+
+// Frees the channels of a path that no line uses any more. A line finds its channel by path,
+// never by position, so this is the deleted line's own channel whatever lines lack one, and the
+// other keys keep theirs. Two lines with the same path may each have had a channel made at
+// start-up: once neither line is left, both go, as no key can reach them.
+void ReleaseChannelsOfUnusedPath(const std::string& upperPath) {
+    if (AnyLineUsesPath(upperPath)) return;
+    auto kept = [&](const TrkDSMixerChannel* channel) { return channel->FileName() != upperPath; };
+    const auto released = std::stable_partition(ChannelList->begin(), ChannelList->end(), kept);
+    for (auto it = released; it != ChannelList->end(); ++it) delete *it;
+    ChannelList->erase(released, ChannelList->end());
+}
+
+}  // namespace
+
+TFrmListaTeclas::TFrmListaTeclas(const platform::SkinnedFrame& mainFrame, QWidget* parent)
+    : QDialog(parent) {
+    CreateComponents(mainFrame);
+}
+
+void TFrmListaTeclas::CreateComponents(const platform::SkinnedFrame& mainFrame) {
+    setFixedSize(kWindowSize);
+    CreateFrame(mainFrame);
+    CreateList();
+    LBL_Desc = new platform::PlainLabel(
+        QStringLiteral("Acima estão listados o código de cada tecla e seus respectivos sons."),
+        suiFrmListaTeclas);
+    LBL_Desc->setObjectName(QStringLiteral("LBL_Desc"));
+    LBL_Desc->move(kDescPlace);
+    LBL_Desc->SetWrapWidth(kDescWrapWidth);
+    CreatePopupMenu();
+}
+
+// The main window's title bar without its minimise button and control-box menu: a modal
+// dialog is neither minimised on its own nor a way into the main window's commands.
+void TFrmListaTeclas::CreateFrame(const platform::SkinnedFrame& mainFrame) {
+    using Button = platform::SkinnedFrame::Button;
+    suiFrmListaTeclas = new platform::SkinnedFrame(this);
+    suiFrmListaTeclas->setObjectName(QStringLiteral("suiFrmListaTeclas"));
+    suiFrmListaTeclas->CopyTitleBarFrom(mainFrame);
+    suiFrmListaTeclas->SetButtonVisible(Button::Minimize, false);
+    suiFrmListaTeclas->SetButtonVisible(Button::ControlBox, false);
+    suiFrmListaTeclas->SetControlBoxMenu(nullptr);
+    suiFrmListaTeclas->SetCaption(QStringLiteral("Teclas Usadas"));
+    connect(suiFrmListaTeclas, &platform::SkinnedFrame::CloseRequested, this, &QDialog::close);
+}
+
+void TFrmListaTeclas::CreateList() {
+    FlatListBox1 = new platform::FlatListBox(suiFrmListaTeclas);
+    FlatListBox1->setObjectName(QStringLiteral("FlatListBox1"));
+    FlatListBox1->setGeometry(kListGeometry);
+    connect(FlatListBox1, &platform::FlatListBox::Clicked, this,
+            &TFrmListaTeclas::FlatListBox1Click);
+}
+
+void TFrmListaTeclas::CreatePopupMenu() {
+    suiPopupMenu1 = new QMenu(this);
+    suiPopupMenu1->setObjectName(QStringLiteral("suiPopupMenu1"));
+    platform::MenuStyle::Apply(suiPopupMenu1);
+    Deletarselecionado1 =
+        suiPopupMenu1->addAction(platform::PlainMenuText(QStringLiteral("Deletar selecionados")));
+    Deletarselecionado1->setObjectName(QStringLiteral("Deletarselecionado1"));
+    Copiarnomedoarquivo1 =
+        suiPopupMenu1->addAction(platform::PlainMenuText(QStringLiteral("Copiar nome do arquivo")));
+    Copiarnomedoarquivo1->setObjectName(QStringLiteral("Copiarnomedoarquivo1"));
+    Deletarselecionado1->setEnabled(false);
+    Copiarnomedoarquivo1->setEnabled(false);
+    FlatListBox1->SetPopupMenu(suiPopupMenu1);
+    connect(Deletarselecionado1, &QAction::triggered, this,
+            &TFrmListaTeclas::Deletarselecionado1Click);
+    connect(Copiarnomedoarquivo1, &QAction::triggered, this,
+            &TFrmListaTeclas::Copiarnomedoarquivo1Click);
+}
+
+void TFrmListaTeclas::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+// Item i shows line i of KeyList; both change together while the dialog is open.
+void TFrmListaTeclas::FormShow() {
+    FlatListBox1->clear();
+    for (int i = 0; i < KeyList->Count(); ++i) {
+        const std::string& line = (*KeyList)[i];
+        auto* item = new QListWidgetItem(QString::fromStdString(KeyListItemText(line)));
+        item->setData(kPathRole, QString::fromStdString(std::string(KeyPathText(line))));
+        FlatListBox1->addItem(item);
+    }
+    Deletarselecionado1->setEnabled(false);
+    Copiarnomedoarquivo1->setEnabled(false);
+}
+
+void TFrmListaTeclas::FlatListBox1Click() {
+    UpdateMenuStates();
+    if (QListWidgetItem* current = FlatListBox1->item(FlatListBox1->ItemIndex())) {
+        platform::SetHint(FlatListBox1, current->text());
+    }
+}
+
+void TFrmListaTeclas::UpdateMenuStates() {
+    const bool selected = AnyItemSelected();
+    Deletarselecionado1->setEnabled(selected);
+    Copiarnomedoarquivo1->setEnabled(selected);
+}
+
+bool TFrmListaTeclas::AnyItemSelected() const {
+    for (int i = FlatListBox1->count() - 1; i >= 0; --i) {
+        if (FlatListBox1->item(i)->isSelected()) return true;
+    }
+    return false;
+}
+
+// From the last position down, so the positions still to visit stay valid.
+void TFrmListaTeclas::Deletarselecionado1Click() {
+    for (int i = FlatListBox1->count() - 1; i >= 0; --i) {
+        if (FlatListBox1->item(i)->isSelected()) DeleteBinding(i);
+    }
+    UpdateMenuStates();
+}
+
+// The key map file is written before the channel goes: when the write fails, the error stops
+// the deletion with the item and the line already gone.
+void TFrmListaTeclas::DeleteBinding(int index) {
+    delete FlatListBox1->takeItem(index);
+    const std::string upperPath = UpperPathOf((*KeyList)[index]);
+    KeyList->Delete(index);
+    SaveKeyMap();
+    ReleaseChannelsOfUnusedPath(upperPath);
+}
+
+void TFrmListaTeclas::Copiarnomedoarquivo1Click() {
+    if (QListWidgetItem* current = FlatListBox1->item(FlatListBox1->ItemIndex())) {
+        QGuiApplication::clipboard()->setText(current->data(kPathRole).toString());
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The key list dialog TFrmListaTeclas: every binding of the key map, one item per line, with
+// the key's code, its character when that is a digit or a letter, and the sound's path. From
+// the list's popup menu the user deletes the selected bindings (lines, Keys.txt and channels)
+// or copies the path of the item clicked last. Created once at start and shown modally, centred
+// on the screen; the list is rebuilt from KeyList at each showing.
+
+#include <QDialog>
+#include <string>
+
+class QAction;
+class QMenu;
+namespace platform {
+class FlatListBox;
+class PlainLabel;
+class SkinnedFrame;
+}  // namespace platform
+
+class TFrmListaTeclas : public QDialog {
+    Q_OBJECT
+  public:
+    // Takes its title bar from `mainFrame`, the main window's skinned frame.
+    explicit TFrmListaTeclas(const platform::SkinnedFrame& mainFrame, QWidget* parent = nullptr);
+
+    // Components; the language file sets the frame's caption, LBL_Desc and the menu items.
+    platform::SkinnedFrame* suiFrmListaTeclas;
+    platform::FlatListBox* FlatListBox1;
+    platform::PlainLabel* LBL_Desc;
+    QMenu* suiPopupMenu1;
+    QAction* Deletarselecionado1;
+    QAction* Copiarnomedoarquivo1;
+
+  public slots:
+    // A left click on the list: both menu items enabled exactly when some item is selected,
+    // and the current item's text as the list's hint.
+    void FlatListBox1Click();
+    // Deletes every selected binding, from the last position up. A Keys.txt that cannot be
+    // written stops the deletion there with the write error.
+    void Deletarselecionado1Click();
+    // Puts the current item's sound path on the clipboard; nothing without a current item.
+    void Copiarnomedoarquivo1Click();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void CreateComponents(const platform::SkinnedFrame& mainFrame);
+    void CreateFrame(const platform::SkinnedFrame& mainFrame);
+    void CreateList();
+    void CreatePopupMenu();
+
+    void FormShow();
+    void UpdateMenuStates();
+    bool AnyItemSelected() const;
+    void DeleteBinding(int index);
+};
+
+extern TFrmListaTeclas* FrmListaTeclas;
