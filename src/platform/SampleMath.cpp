@@ -1,7 +1,6 @@
 #include "SampleMath.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace platform {
@@ -10,6 +9,11 @@ namespace {
 
 constexpr float kS16Scale = 32768.0f;
 constexpr float kU8Scale = 128.0f;
+
+// Rounds half away from zero; inlined where std::lrint would be a library call per sample.
+inline std::int32_t RoundToInt(float value) {
+    return static_cast<std::int32_t>(value + (value >= 0.0f ? 0.5f : -0.5f));
+}
 
 void DecodeS16(const std::uint8_t* src, std::size_t samples, float* dst) {
     for (std::size_t i = 0; i < samples; ++i) {
@@ -26,7 +30,7 @@ void DecodeU8(const std::uint8_t* src, std::size_t samples, float* dst) {
 void EncodeS16(const float* src, std::size_t samples, std::uint8_t* dst) {
     for (std::size_t i = 0; i < samples; ++i) {
         const float scaled = std::clamp(src[i] * kS16Scale, -kS16Scale, kS16Scale - 1.0f);
-        const auto value = static_cast<std::int16_t>(std::lrint(scaled));
+        const auto value = static_cast<std::int16_t>(RoundToInt(scaled));
         std::memcpy(dst + 2 * i, &value, sizeof value);
     }
 }
@@ -34,7 +38,7 @@ void EncodeS16(const float* src, std::size_t samples, std::uint8_t* dst) {
 void EncodeU8(const float* src, std::size_t samples, std::uint8_t* dst) {
     for (std::size_t i = 0; i < samples; ++i) {
         const float scaled = std::clamp(src[i] * kU8Scale + 128.0f, 0.0f, 255.0f);
-        dst[i] = static_cast<std::uint8_t>(std::lrint(scaled));
+        dst[i] = static_cast<std::uint8_t>(RoundToInt(scaled));
     }
 }
 
