@@ -1,16 +1,54 @@
 #include "app/Unit1.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
 
+#include "app/HelpPages.h"
 #include "app/KeyMap.h"
 #include "app/TApplication.h"
+#include "app/TImage.h"
 #include "app/uRotinas.h"
+#include "engine/TrkDSMixerChannel.h"
 #include "platform/ExeName.h"
+#include "platform/gui/FlatPanel.h"
+#include "platform/gui/GifAnimator.h"
+#include "platform/gui/HintStyle.h"
+#include "platform/gui/MenuStyle.h"
+#include "platform/gui/MessageBox.h"
+#include "platform/gui/Pictures.h"
+#include "platform/gui/SkinnedFrame.h"
+#include "platform/gui/VirtualKeys.h"
 
 TFrmCenter* FrmCenter = nullptr;
 
+namespace {
+
+constexpr QSize kClientSize(357, 291);
+// The frame leaves a black pixel column on either side of it and a black row below it.
+constexpr QRect kFrameGeometry(1, 0, 355, 290);
+constexpr int kBottomPanelHeight = 15;
+constexpr int kStripeHeight = 7;
+constexpr QColor kBottomPanelColor(106, 106, 106);
+constexpr QColor kStripeColor(45, 48, 196);
+constexpr int kAnimationStopMs = 300;
+
+// A regular file, so a folder or a device named in the key map counts as missing.
+bool SoundFileExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
 TFrmCenter::TFrmCenter(QWidget* parent) : QWidget(parent) {
-    setWindowTitle(QStringLiteral("Batukey"));
+    CreateComponents();
     // An error during creation is reported and ends the creation steps; the window still opens.
     try {
         FormCreate();
@@ -19,19 +57,227 @@ TFrmCenter::TFrmCenter(QWidget* parent) : QWidget(parent) {
     }
 }
 
-void TFrmCenter::closeEvent(QCloseEvent* event) {
-    FormClose();
-    event->accept();
+void TFrmCenter::CreateComponents() {
+    setFixedSize(kClientSize);
+    setPalette(QPalette(Qt::black));
+    setAutoFillBackground(true);
+    DSMixer1.SetBitsPerSample(bs16Bit);
+    DSMixer1.SetStereo(true);
+    DSMixer1.SetFrequency(44100);
+    DSMixer1.SetLevel(lPriority);
+    DSMixer1.SetSpeakerConfig(DSSPEAKER_STEREO);
+    CreateFrame();
+    CreatePictures();
+    CreatePanels();
+    CreateMainMenu();
+    CreatePopupMenu();
+    suiFrmCenter->SetControlBoxMenu(suiPopupMenu1);
+    suiFrmCenter->SetContextMenu(suiPopupMenu1);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(kAnimationStopMs);
+    connect(Timer1, &QTimer::timeout, this, &TFrmCenter::Timer1Timer);
+    Timer1->start();
+    OpenDialog1.SetFilter(QStringLiteral("Arquivo Ini (*.ini)|*.ini|Todos (*.*)|*.*"));
+    KeepKeysForTheWindow();
+    PlaceOnDesktopCentre();
+}
+
+void TFrmCenter::CreateFrame() {
+    suiFrmCenter = new platform::SkinnedFrame(this);
+    suiFrmCenter->setObjectName(QStringLiteral("suiFrmCenter"));
+    suiFrmCenter->setGeometry(kFrameGeometry);
+    suiFrmCenter->SetCaption(QStringLiteral("Batukey"));
+    connect(suiFrmCenter, &platform::SkinnedFrame::CloseRequested, this, &QWidget::close);
+}
+
+void TFrmCenter::CreatePictures() {
+    namespace pictures = platform::pictures;
+    Image1 = new TImage(suiFrmCenter);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(56, 74, 242, 48);
+    Image1->setPixmap(pictures::Load(pictures::kTitleLogo));
+
+    gif = new platform::GifAnimator(suiFrmCenter);
+    gif->setObjectName(QStringLiteral("gif"));
+    gif->setGeometry(71, 131, 113, 106);
+    gif->SetFileName(pictures::Path(pictures::kDrummer));
+
+    Img_DirectX = new TImage(suiFrmCenter);
+    Img_DirectX->setObjectName(QStringLiteral("Img_DirectX"));
+    Img_DirectX->setGeometry(190, 149, 85, 85);
+    Img_DirectX->setPixmap(pictures::Load(pictures::kSoundEmblem));
+    Img_DirectX->setCursor(Qt::PointingHandCursor);
+    platform::SetHint(Img_DirectX,
+                      QStringLiteral("Clique aqui para baixar o DirectX\r\ncaso necessário!"));
+    connect(Img_DirectX, &TImage::Clicked, this, &TFrmCenter::Img_DirectXClick);
+}
+
+// Two bars along the bottom, inside the frame's border: a grey one and a blue stripe above it.
+void TFrmCenter::CreatePanels() {
+    const QRect inside = suiFrmCenter->rect().adjusted(1, 1, -1, -1);
+    FlatPanel1 = new platform::FlatPanel(suiFrmCenter);
+    FlatPanel1->setObjectName(QStringLiteral("FlatPanel1"));
+    FlatPanel1->SetColor(kBottomPanelColor);
+    FlatPanel1->setGeometry(inside.left(), inside.bottom() + 1 - kBottomPanelHeight, inside.width(),
+                            kBottomPanelHeight);
+
+    FlatPanel2 = new platform::FlatPanel(suiFrmCenter);
+    FlatPanel2->setObjectName(QStringLiteral("FlatPanel2"));
+    FlatPanel2->SetColor(kStripeColor);
+    FlatPanel2->setGeometry(inside.left(), FlatPanel1->y() - kStripeHeight, inside.width(),
+                            kStripeHeight);
+}
+
+// Key preview: no control takes the focus, so every key reaches the window's own handlers and
+// Space or Enter never clicks a button. Alt is a drum key too: tapping it must not leave the
+// menu bar holding the keyboard, so the window sees it before the menu bar's own filter does.
+void TFrmCenter::KeepKeysForTheWindow() {
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (!child->isWindow()) child->setFocusPolicy(Qt::NoFocus);
+    }
+    installEventFilter(this);
+}
+
+bool TFrmCenter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this && event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // Accepted, the key is delivered as a plain key press.
+        if (key == Qt::Key_Alt || key == Qt::Key_Meta) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrmCenter::PlaceOnDesktopCentre() {
+    move(screen()->availableGeometry().center() - rect().center());
 }
 
 void TFrmCenter::FormCreate() {
+    CreateDeviceItems();
     AppPath = platform::ExeFolder();
+    OpenDialog1.SetInitialDir(QString::fromStdString(AppPath + "lang"));
     KeyList = std::make_unique<TStringList>();
     ChannelList = std::make_unique<TChannelList>();
+    LoadKeys();
+}
+
+// One radio item per output device, the first one (the mixer's initial device) checked.
+// Without any device the submenu stays empty.
+void TFrmCenter::CreateDeviceItems() {
+    for (std::int32_t i = 0; i < DSMixer1.DeviceCount(); ++i) {
+        QAction* item = menudevices->addAction(
+            platform::PlainMenuText(QString::fromStdString(DSMixer1.DeviceNames(i))));
+        item->setCheckable(true);
+        item->setData(i);
+        DeviceItems->addAction(item);
+    }
+    if (!DeviceItems->actions().isEmpty()) DeviceItems->actions().first()->setChecked(true);
+}
+
+// The load stops at the first file that exists but cannot be played; the lines after it stay
+// without channels.
+void TFrmCenter::LoadKeys() {
     LoadKeyMap();
+    for (int i = 0; i < KeyList->Count(); ++i) {
+        CreateChannel(std::string(KeyPathText((*KeyList)[i])));
+    }
+}
+
+void TFrmCenter::CreateChannel(const std::string& path) {
+    const std::string file = ResolveKeyPath(path);
+    if (!SoundFileExists(file)) {
+        platform::MessageBoxes().ShowError(
+            QString::fromStdString(STR_ERROR),
+            QString::fromStdString(STR_FILE_NOTFOUND + ":\r" + path));
+        return;
+    }
+    // A channel whose file fails to open is released here, not left registered with the mixer.
+    auto channel = std::make_unique<TrkDSMixerChannel>(&DSMixer1);
+    channel->SetFileName(LocaleUpperCase(path), file);
+    ChannelList->push_back(channel.release());
+}
+
+bool TFrmCenter::PlayKey(std::uint16_t keyCode) {
+    const auto line = FindKeyLine(*KeyList, keyCode);
+    TrkDSMixerChannel* channel = line ? FindChannel(*ChannelList, line->upperPath) : nullptr;
+    if (!channel) return false;
+    gif->SetAnimate(true);
+    Timer1->stop();
+    // Position stops and rewinds a playing channel, so the sound always starts from its
+    // beginning; a stopped channel is rewound already.
+    if (channel->State() == 1) channel->Position(0);
+    channel->Play();
+    return true;
+}
+
+void TFrmCenter::keyPressEvent(QKeyEvent* event) {
+    FormKeyDown(platform::VirtualKeyCode(event));
+}
+
+void TFrmCenter::keyReleaseEvent(QKeyEvent* event) {
+    if (platform::IsRealRelease(event)) FormKeyUp();
+}
+
+// The shift state is ignored: Shift and A play what A plays. A key that Windows has no code
+// for plays nothing.
+void TFrmCenter::FormKeyDown(std::uint16_t keyCode) {
+    if (keyCode != 0) PlayKey(keyCode);
+}
+
+// Any release lets the drummer stop 300 ms later; a count already running goes on.
+void TFrmCenter::FormKeyUp() {
+    if (!Timer1->isActive()) Timer1->start();
+}
+
+void TFrmCenter::Timer1Timer() {
+    gif->SetAnimate(false);
+}
+
+void TFrmCenter::DeviceMenuClick(QAction* item) {
+    DSMixer1.SetDeviceIndex(item->data().toInt());
+    DSMixer1.Close();
+    item->setChecked(true);
+}
+
+void TFrmCenter::Exit1Click() {
+    close();
+}
+
+void TFrmCenter::SetNewKey1Click() {}
+
+void TFrmCenter::ListarTeclas1Click() {}
+
+void TFrmCenter::ArquivodeIdioma1Click() {}
+
+void TFrmCenter::Geral2Click() {
+    OpenHelpPage(this);
+}
+
+void TFrmCenter::Sobre1Click() {}
+
+void TFrmCenter::Img_DirectXClick() {
+    OpenSoundSetupHelp(this);
+}
+
+void TFrmCenter::resizeEvent(QResizeEvent*) {
+    suiFrmCenter->setGeometry(kFrameGeometry);
+}
+
+void TFrmCenter::closeEvent(QCloseEvent* event) {
+    if (!closed_) {
+        closed_ = true;
+        FormClose();
+    }
+    event->accept();
 }
 
 void TFrmCenter::FormClose() {
+    // The lists are missing only when the creation failed before making them.
+    if (ChannelList) {
+        for (TrkDSMixerChannel* channel : *ChannelList) delete channel;
+    }
     KeyList.reset();
     ChannelList.reset();
     // The key map is gone by now, so the program ends even when the settings cannot be saved.

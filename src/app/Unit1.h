@@ -1,20 +1,124 @@
 #pragma once
-// The main window TFrmCenter. It owns the key map lists from its creation to its close, and
-// closing it ends the program.
+// The main window TFrmCenter, where the drum pads live: every key press is looked up in the
+// key map and restarts the sound bound to that key, and the drummer moves while keys are
+// struck. It owns the mixer, builds the output device menu, loads the key map and makes its
+// channels at creation, and releases them at close. Closing it ends the program.
 
 #include <QWidget>
+#include <cstdint>
+#include <string>
+
+#include "engine/TrkDSMixer.h"
+#include "platform/gui/OpenFileDialog.h"
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QMenuBar;
+class QTimer;
+class TImage;
+namespace platform {
+class FlatPanel;
+class GifAnimator;
+class SkinnedFrame;
+}  // namespace platform
 
 class TFrmCenter : public QWidget {
     Q_OBJECT
   public:
     explicit TFrmCenter(QWidget* parent = nullptr);
 
+    // Makes the channel of a key map line whose file exists and appends it to ChannelList, or
+    // shows the missing-file box. A file that exists but cannot be played raises the
+    // channel's error; no channel is left behind then.
+    void CreateChannel(const std::string& path);
+
+    // Restarts the sound bound to `keyCode` (a Windows virtual-key code) and sets the drummer
+    // moving; false, changing nothing, when no channel is bound to the key. Raises the
+    // channel's error when the sound cannot be played (the output device cannot be opened).
+    bool PlayKey(std::uint16_t keyCode);
+
+    // Components. The dialogs make their channels on DSMixer1 and copy suiFrmCenter's title
+    // bar; the language file sets the texts of the menus, OpenDialog1 and Img_DirectX's hint.
+    TrkDSMixer DSMixer1;
+    platform::SkinnedFrame* suiFrmCenter;
+    TImage* Image1;
+    platform::GifAnimator* gif;
+    TImage* Img_DirectX;
+    platform::FlatPanel* FlatPanel1;
+    platform::FlatPanel* FlatPanel2;
+    QTimer* Timer1;
+    platform::OpenFileDialog OpenDialog1;
+
+    // The menu bar's menu.
+    QMenuBar* suiMainMenu1;
+    QMenu* Arquivo1;
+    QAction* Sair2;
+    QMenu* Opes1;
+    QMenu* menudevices;
+    QAction* N1;
+    QAction* DefinirTecla2;
+    QAction* ListarTeclas1;
+    QAction* N5;
+    QAction* ArquivodeIdioma1;
+    QMenu* Ajuda1;
+    QAction* Geral2;
+    QAction* N4;
+    QAction* Sobre1;
+
+    // The menu of the control-box button and of a right click.
+    QMenu* suiPopupMenu1;
+    QMenu* Ajuda2;
+    QAction* Geral1;
+    QAction* Sobre2;
+    QAction* N2;
+    QAction* DefinirTecla1;
+    QAction* ListarTeclas2;
+    QAction* N3;
+    QAction* Sair1;
+
+    // One checkable item per output device, its index as data; one of them is checked.
+    QActionGroup* DeviceItems;
+
+  public slots:
+    void Exit1Click();
+    void SetNewKey1Click();
+    void ListarTeclas1Click();
+    void ArquivodeIdioma1Click();
+    void Geral2Click();
+    void Sobre1Click();
+    void Img_DirectXClick();
+    // Switches the output to the item's device: every sound stops and the next key press
+    // opens the device.
+    void DeviceMenuClick(QAction* item);
+    // Stops the drummer on its first frame; the timer goes on ticking.
+    void Timer1Timer();
+
   protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void CreateComponents();
+    void CreateFrame();
+    void CreatePictures();
+    void CreatePanels();
+    void CreateMainMenu();
+    void CreatePopupMenu();
+    void KeepKeysForTheWindow();
+    void PlaceOnDesktopCentre();
+
     void FormCreate();
+    void CreateDeviceItems();
+    void LoadKeys();
+    void FormKeyDown(std::uint16_t keyCode);
+    void FormKeyUp();
     void FormClose();
+
+    bool closed_ = false;
 };
 
 extern TFrmCenter* FrmCenter;

@@ -3,14 +3,28 @@
 #include "app/TApplication.h"
 #include "app/Unit1.h"
 #include "app/uRotinas.h"
+#include "decode/rkAudioFileRead.h"
+#include "engine/DeviceList.h"
 
 namespace {
 
-// The engine modules' start-ups, before the application object, and their shut-downs in the
-// reverse order at exit. They come with the engine: the audio file reader's first, then the
-// mixer's list of output devices, which the main window's creation reads.
-void StartEngineModules() {}
-void StopEngineModules() {}
+// The engine modules start before the application object, the audio file reader's first,
+// then the mixer's list of output devices, which the main window's creation reads. They stop
+// in the reverse order at exit.
+void StartEngineModules() {
+    rkAudioFileReadInitialize();
+    try {
+        rkDSMixerInitialize();
+    } catch (...) {
+        rkAudioFileReadFinalize();
+        throw;
+    }
+}
+
+void StopEngineModules() {
+    rkDSMixerFinalize();
+    rkAudioFileReadFinalize();
+}
 
 int RunApplication(int& argc, char** argv) {
     TApplication application(argc, argv);
@@ -28,10 +42,22 @@ int RunApplication(int& argc, char** argv) {
     return result;
 }
 
+// The program does not start when its output devices cannot be listed; the user is told why.
+int ReportStartFailure(int& argc, char** argv, const std::exception& error) {
+    TApplication application(argc, argv);
+    application.SetTitle(QStringLiteral("Batukey"));
+    ShowException(error);
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    StartEngineModules();
+    try {
+        StartEngineModules();
+    } catch (const std::exception& error) {
+        return ReportStartFailure(argc, argv, error);
+    }
     const int result = RunApplication(argc, argv);
     StopEngineModules();
     return result;
