@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/HelpPages.h"
 #include "app/KeyMap.h"
+#include "app/Links.h"
 #include "app/TApplication.h"
 #include "app/TImage.h"
 #include "app/uRotinas.h"
@@ -23,6 +23,7 @@
 #include "platform/gui/MenuStyle.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/Pictures.h"
+#include "platform/gui/ShellOpener.h"
 #include "platform/gui/SkinnedFrame.h"
 #include "platform/gui/VirtualKeys.h"
 
@@ -252,13 +253,13 @@ void TFrmCenter::ListarTeclas1Click() {}
 void TFrmCenter::ArquivodeIdioma1Click() {}
 
 void TFrmCenter::Geral2Click() {
-    OpenHelpPage(this);
+    platform::ShellOpen(this, QString(), HelpPagePath());
 }
 
 void TFrmCenter::Sobre1Click() {}
 
 void TFrmCenter::Img_DirectXClick() {
-    OpenSoundSetupHelp(this);
+    platform::ShellOpen(this, QString(), SoundSetupHelpAddress());
 }
 
 void TFrmCenter::resizeEvent(QResizeEvent*) {
