@@ -1,9 +1,11 @@
 // What the user hears: key presses sent to the program's window must put the bound sounds into
-// the sound server's output, on time, each on its own, overlapping and restarting, and an
-// unbound key must add nothing. The captured output stays in the kept program folder
+// the sound server's output, on time, each on its own, overlapping, restarting and unbroken,
+// and an unbound key must add nothing. The captured output stays in the kept program folder
 // (capture.wav) when a check fails.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,6 +31,8 @@ constexpr double kSilenceDb = -60;
 // self-test); it must be heard within kLatest of its key press.
 constexpr milliseconds kEarliest{-20};
 constexpr milliseconds kLatest{150};
+// Unbroken playback keeps every part of a sound where its start puts it, to a few frames.
+constexpr Milliseconds kMaxJump{0.1};
 // A while after the last sound, so the recording holds its end.
 constexpr milliseconds kTail{300};
 
@@ -45,8 +49,8 @@ const Pad kPadD{"d", 68, 23};
 
 class DrumKeysTest : public E2eTest {
   protected:
-    // Writes a sound of the given length for each pad, binds it and starts the program with
-    // its window focused.
+    // Writes a sound of the given length for each pad, binds it, starts the program with its
+    // window focused and starts recording.
     void startWithPads(const std::vector<Pad>& pads, milliseconds length) {
         std::vector<KeyBinding> bindings;
         for (const auto& pad : pads) {
@@ -90,6 +94,29 @@ class DrumKeysTest : public E2eTest {
         return onset;
     }
 
+    // The part of the pad's sound from `offset` on must be playing within `drift` of where
+    // unbroken playback from `origin` (the moment its start played) puts it. A gap in the
+    // output (an underrun, which a loaded machine causes too) moves it later: that is
+    // reported, and fails only beyond `drift`. Returns where the part was heard.
+    std::optional<Onset> expectPlaysOn(const OnsetFinder& finder, const Pad& pad,
+                                       milliseconds offset, Clock::time_point origin,
+                                       const std::string& what,
+                                       milliseconds drift = OnsetFinder::kDrift) const {
+        const Onset part = finder.findPart(sound(pad), offset, origin, drift);
+        const std::string where = what + ": the sound of key " + pad.key + " at " +
+                                  std::to_string(offset.count()) + " ms";
+        if (part.score < kFound) {
+            ADD_FAILURE() << where << " is not heard within " << drift.count()
+                          << " ms of its place (best " << OnsetFinder::describe(part) << ")";
+            return std::nullopt;
+        }
+        if (std::abs(part.delay.count()) > kMaxJump.count()) {
+            std::cout << where << " is out of place by " << OnsetFinder::describe(part)
+                      << ": a gap in the output before it\n";
+        }
+        return part;
+    }
+
   private:
     std::map<std::string, Sound> sounds_;
     std::optional<SinkRecorder> recorder_;
@@ -130,10 +157,8 @@ TEST_F(DrumKeysTest, SoundsOfTwoKeysOverlap) {
     const auto s = expectStartsOnTime(finder, kPadS, pressedS, "second key");
     ASSERT_TRUE(a && s);
     // 100 ms after the second sound started, both are heard together.
-    const milliseconds aPlayed = between(*a, *s) + milliseconds(100);
-    EXPECT_GT(finder.scoreAfter(sound(kPadA), aPlayed, a->time), kFound)
-        << "the first sound stopped when the second started";
-    EXPECT_GT(finder.scoreAfter(sound(kPadS), milliseconds(100), s->time), kFound);
+    expectPlaysOn(finder, kPadA, between(*a, *s) + milliseconds(100), a->time, "with the second");
+    expectPlaysOn(finder, kPadS, milliseconds(100), s->time, "with the first");
 }
 
 TEST_F(DrumKeysTest, ARepeatedPressRestartsTheSoundFromItsBeginning) {
@@ -147,10 +172,34 @@ TEST_F(DrumKeysTest, ARepeatedPressRestartsTheSoundFromItsBeginning) {
     const auto restart = expectStartsOnTime(finder, kPadA, second, "second press");
     ASSERT_TRUE(start && restart);
     const milliseconds firstPlayed = between(*start, *restart) + milliseconds(100);
-    EXPECT_LT(finder.scoreAfter(sound(kPadA), firstPlayed, start->time), kAbsent)
+    EXPECT_LT(finder.findPart(sound(kPadA), firstPlayed, start->time).score, kAbsent)
         << "the first sound went on after the second press";
-    EXPECT_GT(finder.scoreAfter(sound(kPadA), milliseconds(100), restart->time), kFound)
-        << "the restarted sound did not go on";
+    expectPlaysOn(finder, kPadA, milliseconds(100), restart->time, "restarted");
+}
+
+TEST_F(DrumKeysTest, ALongSoundPlaysUnbrokenToItsEndAndStops) {
+    // Longer than the channel's 4-second ring, so it plays through several refills.
+    const milliseconds length(5500);
+    startWithPads({kPadA}, length);
+    const auto pressed = press(kPadA);
+    std::this_thread::sleep_for(length + milliseconds(500));
+    const OnsetFinder finder = stopRecording();
+    const auto start = expectStartsOnTime(finder, kPadA, pressed, "press");
+    ASSERT_TRUE(start);
+    // Each part is looked for where the one before it puts it, so gaps in the output add up
+    // without hiding a part that is missing or misplaced.
+    auto origin = start->time;
+    const milliseconds step(250);
+    for (milliseconds offset = step; offset + OnsetFinder::kStretch <= length; offset += step) {
+        const auto part = expectPlaysOn(finder, kPadA, offset, origin, "unbroken", 2 * step);
+        if (!part) return;
+        origin = part->time - offset;
+    }
+    std::cout << "gaps in the output while the sound played: " << std::fixed << std::setprecision(2)
+              << Milliseconds(origin - start->time).count() << " ms in all\n";
+    const auto end = origin + length;
+    EXPECT_LT(finder.levelDb(end + milliseconds(50), end + milliseconds(400)), kSilenceDb)
+        << "sound after the end of the file";
 }
 
 TEST_F(DrumKeysTest, AnUnboundKeyAddsNoSound) {

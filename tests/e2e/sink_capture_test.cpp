@@ -2,6 +2,7 @@
 // through the test desktop's sink must be found in the recording, right after paplay started.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 #include "support/ChildProcess.h"
@@ -22,6 +23,8 @@ constexpr double kSilenceDb = -60;
 // The sink mixes in blocks of about 10 ms, so captured frames are tied to the clock only to
 // within a block: a sound may seem to start slightly before what started it.
 constexpr milliseconds kEarliest{-20};
+// Unbroken playback keeps every part of a sound where its start puts it, to a few frames.
+constexpr Milliseconds kMaxJump{0.1};
 // paplay opens its own connection and stream before it plays: more than a key press needs.
 constexpr milliseconds kLatest{400};
 
@@ -63,8 +66,9 @@ TEST_F(SinkCaptureTest, FindsAFilePlayedThroughTheSinkWhenItWasPlayed) {
     EXPECT_GT(onset.score, kFound);
     EXPECT_GE(onset.delay, kEarliest);
     EXPECT_LE(onset.delay, kLatest);
-    EXPECT_GT(finder.scoreAfter(reference, milliseconds(200), onset.time), kFound)
-        << "the file plays on unchanged";
+    const Onset later = finder.findPart(reference, milliseconds(200), onset.time);
+    EXPECT_GT(later.score, kFound) << "the file plays on";
+    EXPECT_LE(std::abs(later.delay.count()), kMaxJump.count()) << "the file plays on unbroken";
     EXPECT_LT(finder.find(unplayed, started).score, kAbsent);
     EXPECT_LT(finder.levelDb(recording.start(), started + kEarliest), kSilenceDb)
         << "silence before";

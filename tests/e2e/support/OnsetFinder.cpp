@@ -5,31 +5,39 @@
 #include "support/SoundMatcher.h"
 
 namespace e2e {
-namespace {
-
-// The onset is found to a frame; resampling on the way may still shift the rest slightly.
-constexpr std::size_t kSlackFrames = 3;
-
-}  // namespace
 
 OnsetFinder::OnsetFinder(const Recording& recording) : recording_(recording) {}
 
 Onset OnsetFinder::find(const Sound& sound, Clock::time_point moment) const {
-    const Sound head = sound.segment(std::chrono::milliseconds(0), kHead);
-    const SoundMatcher matcher(recording_.sound(), head);
-    const Match match = matcher.best(recording_.frameAt(moment - kLookBefore),
-                                     recording_.frameAt(moment + kLookAfter));
-    const auto time = recording_.timeOf(match.frame);
-    return Onset{time, Milliseconds(time - moment), match.score};
+    return search(sound, std::chrono::milliseconds(0), moment, moment - kLookBefore,
+                  moment + kLookAfter);
 }
 
-double OnsetFinder::scoreAfter(const Sound& sound, std::chrono::milliseconds offset,
-                               Clock::time_point onset) const {
-    const Sound part = sound.segment(offset, kHead);
-    const SoundMatcher matcher(recording_.sound(), part);
-    const std::size_t expected = recording_.frameAt(onset + offset);
-    const std::size_t from = expected > kSlackFrames ? expected - kSlackFrames : 0;
-    return matcher.best(from, expected + kSlackFrames + 1).score;
+Onset OnsetFinder::findPart(const Sound& sound, std::chrono::milliseconds offset,
+                            Clock::time_point onset, std::chrono::milliseconds drift) const {
+    const auto expected = onset + offset;
+    return search(sound, offset, expected, expected - drift, expected + drift);
+}
+
+Onset OnsetFinder::search(const Sound& sound, std::chrono::milliseconds offset,
+                          Clock::time_point expected, Clock::time_point from,
+                          Clock::time_point to) const {
+    const Onset first = searchStretch(sound.segment(offset, kStretch), expected, from, to);
+    const Sound next = sound.segment(offset + kStretch, kStretch);
+    // A short remainder would match noise anywhere.
+    if (next.frames() < sound.framesIn(kStretch)) return first;
+    Onset second = searchStretch(next, expected + kStretch, from + kStretch, to + kStretch);
+    if (second.score <= first.score) return first;
+    second.time -= kStretch;
+    return second;
+}
+
+Onset OnsetFinder::searchStretch(const Sound& stretch, Clock::time_point expected,
+                                 Clock::time_point from, Clock::time_point to) const {
+    const SoundMatcher matcher(recording_.sound(), stretch);
+    const Match match = matcher.best(recording_.frameAt(from), recording_.frameAt(to));
+    const auto time = recording_.timeOf(match.frame);
+    return Onset{time, Milliseconds(time - expected), match.score};
 }
 
 double OnsetFinder::levelDb(Clock::time_point from, Clock::time_point to) const {
@@ -38,7 +46,7 @@ double OnsetFinder::levelDb(Clock::time_point from, Clock::time_point to) const 
 
 std::string OnsetFinder::describe(const Onset& onset) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.1f ms (score %.2f)", onset.delay.count(), onset.score);
+    std::snprintf(text, sizeof text, "%.2f ms (score %.2f)", onset.delay.count(), onset.score);
     return text;
 }
 
