@@ -1,0 +1,119 @@
+#pragma once
+// The define-key dialog TFrmSetKey: binds one key to one sound file. The user gives the file's
+// path (typed, or picked in the open-file dialog), may preview it, clicks the key panel and
+// presses the key, and confirms with Criar: the binding goes into KeyList and Keys.txt, and the
+// key plays at once, since the dialog also makes the binding's channel or reopens the one it
+// had. Created once, right after the main window, and shown modally from its "Definir Tecla"
+// menu items, centred on the screen; every close empties its fields.
+//
+// Key preview: the dialog sees each key event before the control with the focus does, and
+// passes it on.
+
+#include <QDialog>
+#include <cstdint>
+#include <string>
+
+#include "platform/gui/OpenFileDialog.h"
+
+class QTimer;
+class TFrmCenter;
+class TImage;
+class TSetKeyEdit;
+namespace platform {
+class FlatButton;
+class FlatPanel;
+class PlainLabel;
+class SkinnedFrame;
+}  // namespace platform
+
+class TFrmSetKey : public QDialog {
+    Q_OBJECT
+  public:
+    // Takes its title bar from the main window's frame and makes channels through
+    // `mainWindow`'s CreateChannel.
+    explicit TFrmSetKey(TFrmCenter& mainWindow, QWidget* parent = nullptr);
+
+    // Binds `code` (a key code in decimal) to `path` (as typed): replaces the first KeyList
+    // line whose code part is `code`, byte for byte, and gives the line's sound its new file,
+    // or appends a line and its channel; then writes Keys.txt. Errors of the channel and of
+    // the write pass on.
+    void StoreKey(const std::string& code, const std::string& path);
+    // The dialog waits for the key to bind: the panel blinks and the path cannot be edited.
+    void BeginKeyCapture();
+    void EndKeyCapture();
+    bool Capturing() const { return capturing_; }
+
+    // Components; the language file sets their texts, the frame's caption and the filter.
+    platform::SkinnedFrame* suiFrmSetKey;
+    platform::FlatPanel* FlatPanel1;
+    platform::PlainLabel* LBL_Localiza1;
+    platform::PlainLabel* LBL_Localiza2;
+    TImage* ImgAbreArq;
+    TSetKeyEdit* Edit_KeyFile;
+    TImage* ImgTocaSom;
+    platform::PlainLabel* LBL_TocaSom;
+    platform::PlainLabel* LBL_DefineTecla;
+    platform::FlatPanel* PanelTecla;
+    platform::PlainLabel* LBL_Code;
+    TSetKeyEdit* Edit_KeyCode;
+    platform::PlainLabel* LBL_Key;
+    TSetKeyEdit* Edit_KeyChar;
+    platform::PlainLabel* LBL_Click;
+    platform::FlatButton* BtnCriar;
+    platform::FlatButton* BtnFechar;
+    QTimer* Timer1;
+    platform::OpenFileDialog OpenDialog1;
+
+  public slots:
+    // The key panel is enabled exactly while a path is given.
+    void Edit_KeyFileChange();
+    void PanelTeclaClick();
+    // Blinks the panel and keeps the focus in the path's edit while capturing.
+    void Timer1Timer();
+    // Browses for the sound file; serves ImgAbreArq and LBL_Localiza2.
+    void ImgAbreArqClick();
+    // Previews the file the path names.
+    void ImgTocaSomClick();
+    void BtnCriarClick();
+    void BtnFecharClick();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void CreateComponents(const TFrmCenter& mainWindow);
+    void CreateFrame(const TFrmCenter& mainWindow);
+    void CreateGroup();
+    void CreateFileControls();
+    void CreateKeyControls();
+    void CreateButtons();
+    void SetTabOrder();
+    platform::PlainLabel* AddLabel(QWidget* parent, const char* name, const QString& caption,
+                                   QPoint place);
+    TImage* AddPicture(const char* name, const char* picture, QPoint place);
+    TSetKeyEdit* AddEdit(const char* name, const QRect& geometry);
+    platform::FlatButton* AddButton(const char* name, const QString& caption, QPoint place);
+
+    void FormCreate();
+    bool IsPreviewedKey(const QObject* receiver) const;
+    void FormKeyDown(std::uint16_t keyCode);
+    void FormKeyPress(const QString& text);
+    void FormKeyUp();
+    void FormClose();
+    void FocusKeyFile();
+    void ClearFields();
+    bool CheckBinding();
+    void RebindChannel(int line, const std::string& oldPath, const std::string& path);
+
+    TFrmCenter& mainWindow_;
+    bool capturing_ = false;
+    // Kept with the timer and never reset: the next capture blinks on from where this one
+    // stopped.
+    bool blinkPhase_ = false;
+};
+
+extern TFrmSetKey* FrmSetKey;

@@ -1,0 +1,175 @@
+// The define-key dialog's controls: their places, texts, hints and settings. Controls on the
+// framed group are placed from its top-left corner, the others from the window's.
+
+#include <QTimer>
+
+#include "app/TImage.h"
+#include "app/Unit1.h"
+#include "dialogs/SetKey.h"
+#include "dialogs/SetKeyEdit.h"
+#include "platform/gui/FlatButton.h"
+#include "platform/gui/FlatPanel.h"
+#include "platform/gui/HintStyle.h"
+#include "platform/gui/Pictures.h"
+#include "platform/gui/PlainLabel.h"
+#include "platform/gui/SkinnedFrame.h"
+
+namespace {
+
+constexpr QSize kWindowSize(319, 330);
+constexpr QRect kGroupGeometry(11, 43, 294, 238);
+// The fixed layout was drawn for an 8-point sans-serif font.
+constexpr int kFontPixelSize = 11;
+constexpr int kEditHeight = 21;
+constexpr QSize kPictureSize(32, 32);
+constexpr QSize kButtonSize(73, 25);
+constexpr int kTimerIntervalMs = 500;
+// Word-wrapped labels end inside the group's right edge.
+constexpr int kGroupTextRight = 294 - 16;
+
+const QString kFindSoundHint = QStringLiteral("Clique aqui para indicar o caminho do arquivo");
+
+}  // namespace
+
+void TFrmSetKey::CreateComponents(const TFrmCenter& mainWindow) {
+    setFixedSize(kWindowSize);
+    QFont dialogFont = font();
+    dialogFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    dialogFont.setPixelSize(kFontPixelSize);
+    setFont(dialogFont);
+    CreateFrame(mainWindow);
+    CreateGroup();
+    CreateFileControls();
+    CreateKeyControls();
+    CreateButtons();
+    SetTabOrder();
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kTimerIntervalMs);
+    connect(Timer1, &QTimer::timeout, this, &TFrmSetKey::Timer1Timer);
+    OpenDialog1.SetFilter(QStringLiteral("Wave Audio (*.wav)|*.wav|Todos (*.*)|*.*"));
+}
+
+// The main window's title bar without its minimise button and control-box menu: a modal
+// dialog is neither minimised on its own nor a way into the main window's commands.
+void TFrmSetKey::CreateFrame(const TFrmCenter& mainWindow) {
+    using Button = platform::SkinnedFrame::Button;
+    suiFrmSetKey = new platform::SkinnedFrame(this);
+    suiFrmSetKey->setObjectName(QStringLiteral("suiFrmSetKey"));
+    suiFrmSetKey->CopyTitleBarFrom(*mainWindow.suiFrmCenter);
+    suiFrmSetKey->SetButtonVisible(Button::Minimize, false);
+    suiFrmSetKey->SetButtonVisible(Button::ControlBox, false);
+    suiFrmSetKey->SetControlBoxMenu(nullptr);
+    suiFrmSetKey->SetCaption(QStringLiteral("Definir Teclas"));
+    connect(suiFrmSetKey, &platform::SkinnedFrame::CloseRequested, this, &QDialog::close);
+}
+
+void TFrmSetKey::CreateGroup() {
+    FlatPanel1 = new platform::FlatPanel(suiFrmSetKey);
+    FlatPanel1->setObjectName(QStringLiteral("FlatPanel1"));
+    FlatPanel1->setGeometry(kGroupGeometry);
+    FlatPanel1->SetColor(Qt::white);
+    FlatPanel1->SetEdge(platform::FlatPanel::Edge::Frame);
+}
+
+void TFrmSetKey::CreateFileControls() {
+    LBL_Localiza1 =
+        AddLabel(FlatPanel1, "LBL_Localiza1", QStringLiteral("Primeiro localize o som:"), {16, 16});
+    LBL_Localiza2 = AddLabel(FlatPanel1, "LBL_Localiza2", QStringLiteral("Localizar"), {192, 40});
+    LBL_Localiza2->setCursor(Qt::PointingHandCursor);
+    platform::SetHint(LBL_Localiza2, kFindSoundHint);
+    connect(LBL_Localiza2, &platform::PlainLabel::Clicked, this, &TFrmSetKey::ImgAbreArqClick);
+
+    ImgAbreArq = AddPicture("ImgAbreArq", platform::pictures::kOpenFileIcon, {245, 32});
+    platform::SetHint(ImgAbreArq, kFindSoundHint);
+    connect(ImgAbreArq, &TImage::Clicked, this, &TFrmSetKey::ImgAbreArqClick);
+
+    Edit_KeyFile = AddEdit("Edit_KeyFile", {24, 80, 169, kEditHeight});
+    connect(Edit_KeyFile, &QLineEdit::textChanged, this, &TFrmSetKey::Edit_KeyFileChange);
+
+    ImgTocaSom = AddPicture("ImgTocaSom", platform::pictures::kPlaySoundIcon, {16, 68});
+    platform::SetHint(ImgTocaSom, QStringLiteral("Clique aqui para tocar o som selecionado acima"));
+    connect(ImgTocaSom, &TImage::Clicked, this, &TFrmSetKey::ImgTocaSomClick);
+
+    LBL_TocaSom = AddLabel(FlatPanel1, "LBL_TocaSom", QString(), {58, 70});
+    LBL_TocaSom->SetWrapWidth(kGroupTextRight - 58);
+    LBL_TocaSom->SetCaption(
+        QStringLiteral("Utilize o botão ao lado para ouvir o som selecionado."));
+}
+
+void TFrmSetKey::CreateKeyControls() {
+    LBL_DefineTecla = AddLabel(FlatPanel1, "LBL_DefineTecla", QString(), {16, 110});
+    LBL_DefineTecla->SetWrapWidth(kGroupTextRight - 16);
+    LBL_DefineTecla->SetCaption(
+        QStringLiteral("Em seguida, defina a tecla que ao ser pressionada tocará o som "
+                       "selecionado acima:"));
+
+    PanelTecla = new platform::FlatPanel(suiFrmSetKey);
+    PanelTecla->setObjectName(QStringLiteral("PanelTecla"));
+    PanelTecla->setGeometry(25, 191, 168, 50);
+    PanelTecla->SetEdge(platform::FlatPanel::Edge::LoweredInnerBevel);
+    PanelTecla->SetCaption(QStringLiteral("Clique para Definir a Tecla"));
+    PanelTecla->setEnabled(false);
+    connect(PanelTecla, &platform::FlatPanel::Clicked, this, &TFrmSetKey::PanelTeclaClick);
+
+    LBL_Code = AddLabel(FlatPanel1, "LBL_Code", QStringLiteral("Code:"), {188, 154});
+    Edit_KeyCode = AddEdit("Edit_KeyCode", {232, 194, 57, kEditHeight});
+    Edit_KeyCode->setReadOnly(true);
+    Edit_KeyCode->SetUpperCase(true);
+    LBL_Key = AddLabel(FlatPanel1, "LBL_Key", QStringLiteral("Tecla:"), {188, 181});
+    Edit_KeyChar = AddEdit("Edit_KeyChar", {232, 221, 57, kEditHeight});
+    Edit_KeyChar->setReadOnly(true);
+    Edit_KeyChar->SetUpperCase(true);
+
+    // Wrapped inside the group, so no font runs it past the group's edge.
+    LBL_Click = AddLabel(FlatPanel1, "LBL_Click", QString(), {16, 209});
+    LBL_Click->SetWrapWidth(kGroupTextRight - 16);
+    LBL_Click->SetCaption(QStringLiteral("Clique em Criar para unir o som a tecla selecionada."));
+}
+
+void TFrmSetKey::CreateButtons() {
+    BtnCriar = AddButton("BtnCriar", QStringLiteral("Criar"), {152, 292});
+    connect(BtnCriar, &QAbstractButton::clicked, this, &TFrmSetKey::BtnCriarClick);
+    BtnFechar = AddButton("BtnFechar", QStringLiteral("Fechar"), {232, 292});
+    connect(BtnFechar, &QAbstractButton::clicked, this, &TFrmSetKey::BtnFecharClick);
+}
+
+// The path's edit comes first.
+void TFrmSetKey::SetTabOrder() {
+    setTabOrder(Edit_KeyFile, Edit_KeyCode);
+    setTabOrder(Edit_KeyCode, Edit_KeyChar);
+    setTabOrder(Edit_KeyChar, BtnCriar);
+    setTabOrder(BtnCriar, BtnFechar);
+}
+
+platform::PlainLabel* TFrmSetKey::AddLabel(QWidget* parent, const char* name,
+                                           const QString& caption, QPoint place) {
+    auto* label = new platform::PlainLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->move(place);
+    return label;
+}
+
+TImage* TFrmSetKey::AddPicture(const char* name, const char* picture, QPoint place) {
+    auto* image = new TImage(FlatPanel1);
+    image->setObjectName(QLatin1String(name));
+    image->setGeometry({place, kPictureSize});
+    image->setPixmap(platform::pictures::Load(QLatin1String(picture)));
+    image->setCursor(Qt::PointingHandCursor);
+    return image;
+}
+
+TSetKeyEdit* TFrmSetKey::AddEdit(const char* name, const QRect& geometry) {
+    auto* edit = new TSetKeyEdit(suiFrmSetKey);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+platform::FlatButton* TFrmSetKey::AddButton(const char* name, const QString& caption,
+                                            QPoint place) {
+    auto* button = new platform::FlatButton(caption, suiFrmSetKey);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry({place, kButtonSize});
+    return button;
+}
