@@ -15,6 +15,7 @@
 #include "app/TApplication.h"
 #include "app/TImage.h"
 #include "app/uRotinas.h"
+#include "dialogs/SetKey.h"
 #include "engine/TrkDSMixerChannel.h"
 #include "platform/ExeName.h"
 #include "platform/gui/FlatPanel.h"
@@ -246,7 +247,9 @@ void TFrmCenter::Exit1Click() {
     close();
 }
 
-void TFrmCenter::SetNewKey1Click() {}
+void TFrmCenter::SetNewKey1Click() {
+    if (FrmSetKey != nullptr) FrmSetKey->exec();
+}
 
 void TFrmCenter::ListarTeclas1Click() {}
 

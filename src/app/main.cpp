@@ -4,6 +4,7 @@
 #include "app/Unit1.h"
 #include "app/uRotinas.h"
 #include "decode/rkAudioFileRead.h"
+#include "dialogs/SetKey.h"
 #include "engine/DeviceList.h"
 
 namespace {
@@ -36,8 +37,11 @@ int RunApplication(int& argc, char** argv) {
     application.SetTitle(QStringLiteral("Batukey"));
     TFrmCenter frmCenter;
     FrmCenter = &frmCenter;
+    TFrmSetKey frmSetKey(frmCenter);
+    FrmSetKey = &frmSetKey;
     frmCenter.show();
     const int result = application.exec();
+    FrmSetKey = nullptr;
     FrmCenter = nullptr;
     return result;
 }

@@ -33,6 +33,7 @@ constexpr milliseconds kEarliest{-20};
 constexpr milliseconds kLatest{150};
 // Unbroken playback keeps every part of a sound where its start puts it, to a few frames.
 constexpr Milliseconds kMaxJump{0.1};
+constexpr milliseconds kNear{5};
 // A while after the last sound, so the recording holds its end.
 constexpr milliseconds kTail{300};
 
@@ -102,7 +103,10 @@ class DrumKeysTest : public E2eTest {
                                        milliseconds offset, Clock::time_point origin,
                                        const std::string& what,
                                        milliseconds drift = OnsetFinder::kDrift) const {
-        const Onset part = finder.findPart(sound(pad), offset, origin, drift);
+        // Nearly always it lies within a few frames: the wide search is for gaps alone.
+        const Onset near = finder.findPart(sound(pad), offset, origin, kNear);
+        const Onset part =
+            near.score >= kFound ? near : finder.findPart(sound(pad), offset, origin, drift);
         const std::string where = what + ": the sound of key " + pad.key + " at " +
                                   std::to_string(offset.count()) + " ms";
         if (part.score < kFound) {
