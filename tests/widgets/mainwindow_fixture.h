@@ -4,7 +4,7 @@
 // on no sound service at all), and the rendered output of the device opened last.
 
 #include <QString>
-#include <QtTest>
+#include <QStringList>
 #include <cstdint>
 #include <cstdlib>
 #include <span>

@@ -284,17 +284,22 @@ class MainWindowTest : public QObject {
         Engine engine;
         ProgramFolder program;
         program.WriteSound("present.wav", 1);
+        std::filesystem::create_directory(program.File("kit"));
         const std::string missing = program.File("sons/missing.wav");
-        program.WriteKeys({"65;" + missing, "83;present.wav", "68;gone.wav"});
+        program.WriteKeys({"65;" + missing, "83;present.wav", "68;gone.wav", "70;kit"});
         MessageBoxRecorder boxes;
         TFrmCenter window;
 
-        QCOMPARE(boxes.Boxes().size(), 2u);
-        for (const auto& box : boxes.Boxes()) QCOMPARE(box.caption, QStringLiteral("Erro"));
-        QCOMPARE(boxes.Boxes()[0].text,
-                 QStringLiteral("Arquivo não encontrado:\r") + QString::fromStdString(missing));
-        QCOMPARE(boxes.Boxes()[1].text, QStringLiteral("Arquivo não encontrado:\rgone.wav"));
-        QCOMPARE(KeyList->Count(), 3);
+        const QString notFound = QStringLiteral("Arquivo não encontrado:\r");
+        const QStringList expected{notFound + QString::fromStdString(missing),
+                                   notFound + "gone.wav", notFound + "kit"};
+        QStringList shown;
+        for (const auto& box : boxes.Boxes()) {
+            QCOMPARE(box.caption, QStringLiteral("Erro"));
+            shown << box.text;
+        }
+        QCOMPARE(shown, expected);
+        QCOMPARE(KeyList->Count(), 4);
         QCOMPARE(ChannelList->size(), 1u);
         QCOMPARE(ChannelList->front()->FileName(), LocaleUpperCase("present.wav"));
         window.close();
