@@ -16,11 +16,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -40,8 +42,9 @@ double ThreadNs() {
 
 constexpr platform::PcmFormat kStream{44100, 2, 16};
 constexpr int kPassFrames = 512;
-constexpr int kPasses = 2000;  // 23 s of audio per measurement
+constexpr int kPasses = 1000;  // 11.6 s of audio per measurement
 constexpr int kVoiceCounts[] = {1, 16, 64, 256};
+constexpr int kRuns = 3;
 
 std::vector<std::uint8_t> NoiseChunk(std::uint32_t frames, std::uint32_t seed) {
     std::mt19937 random(seed);
@@ -157,18 +160,24 @@ int main() {
     }
     std::printf(
         "Mixing cost per voice per second of audio (ns), %u Hz stereo 16-bit stream, "
-        "%d-frame passes, %.0f s of audio each\n",
-        kStream.rate, kPassFrames, SecondsOfAudio());
+        "%d-frame passes, %.0f s of audio each, best of %d runs\n",
+        kStream.rate, kPassFrames, SecondsOfAudio(), kRuns);
     std::printf("%8s %12s %12s %8s %16s\n", "voices", "ours", "SDL_mixer", "ratio",
                 "ours 22.05 kHz");
     double ours = 0;
     double theirs = 0;
     for (const int voices : kVoiceCounts) {
-        ours = OurCost(voices, kStream);
-        theirs = SdlMixerCost(voices);
-        const double resampled = OurCost(voices, {22050, 2, 16});
+        // The least disturbed of a few alternating runs: the machine may be busy with others.
+        ours = theirs = std::numeric_limits<double>::max();
+        double resampled = ours;
+        for (int run = 0; run < kRuns; ++run) {
+            ours = std::min(ours, OurCost(voices, kStream));
+            theirs = std::min(theirs, SdlMixerCost(voices));
+            resampled = std::min(resampled, OurCost(voices, {22050, 2, 16}));
+        }
         std::printf("%8d %12.0f %12.0f %8.2f %16.0f\n", voices, ours, theirs, ours / theirs,
                     resampled);
+        std::fflush(stdout);
     }
     SDL_Quit();
     const double second = 1e9;

@@ -16,6 +16,8 @@
 #include "app/TImage.h"
 #include "app/uRotinas.h"
 #include "dialogs/SetKey.h"
+#include "dialogs/Sobre.h"
+#include "dialogs/uListaTeclas.h"
 #include "engine/TrkDSMixerChannel.h"
 #include "platform/ExeName.h"
 #include "platform/gui/FlatPanel.h"
@@ -251,7 +253,9 @@ void TFrmCenter::SetNewKey1Click() {
     if (FrmSetKey != nullptr) FrmSetKey->exec();
 }
 
-void TFrmCenter::ListarTeclas1Click() {}
+void TFrmCenter::ListarTeclas1Click() {
+    if (FrmListaTeclas != nullptr) FrmListaTeclas->exec();
+}
 
 void TFrmCenter::ArquivodeIdioma1Click() {}
 
@@ -259,7 +263,9 @@ void TFrmCenter::Geral2Click() {
     platform::ShellOpen(this, QString(), HelpPagePath());
 }
 
-void TFrmCenter::Sobre1Click() {}
+void TFrmCenter::Sobre1Click() {
+    if (FrmSobre != nullptr) FrmSobre->exec();
+}
 
 void TFrmCenter::Img_DirectXClick() {
     platform::ShellOpen(this, QString(), SoundSetupHelpAddress());

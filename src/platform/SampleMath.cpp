@@ -1,6 +1,7 @@
 #include "SampleMath.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform {
@@ -10,9 +11,9 @@ namespace {
 constexpr float kS16Scale = 32768.0f;
 constexpr float kU8Scale = 128.0f;
 
-// Rounds half away from zero; inlined where std::lrint would be a library call per sample.
+// Rounds half away from zero, without a branch or a library call so the loops vectorise.
 inline std::int32_t RoundToInt(float value) {
-    return static_cast<std::int32_t>(value + (value >= 0.0f ? 0.5f : -0.5f));
+    return static_cast<std::int32_t>(value + std::copysign(0.5f, value));
 }
 
 void DecodeS16(const std::uint8_t* src, std::size_t samples, float* dst) {
