@@ -14,7 +14,7 @@ struct TDeveloper {
 };
 
 inline constexpr TDeveloper kAudioTeam{"Equipe de áudio", "Ritmo", "audio@batukey.example.org"};
-inline constexpr TDeveloper kInterfaceTeam{"Equipe de tela", "Pixel",
+inline constexpr TDeveloper kInterfaceTeam{"Equipe visual", "Pixel",
                                            "interface@batukey.example.org"};
 
 inline constexpr char kProductPage[] = "https://batukey.example.org/";

@@ -5,6 +5,8 @@
 #include "app/uRotinas.h"
 #include "decode/rkAudioFileRead.h"
 #include "dialogs/SetKey.h"
+#include "dialogs/Sobre.h"
+#include "dialogs/uListaTeclas.h"
 #include "engine/DeviceList.h"
 
 namespace {
@@ -39,8 +41,14 @@ int RunApplication(int& argc, char** argv) {
     FrmCenter = &frmCenter;
     TFrmSetKey frmSetKey(frmCenter);
     FrmSetKey = &frmSetKey;
+    TFrmListaTeclas frmListaTeclas(*frmCenter.suiFrmCenter);
+    FrmListaTeclas = &frmListaTeclas;
+    TFrmSobre frmSobre(*frmCenter.suiFrmCenter);
+    FrmSobre = &frmSobre;
     frmCenter.show();
     const int result = application.exec();
+    FrmSobre = nullptr;
+    FrmListaTeclas = nullptr;
     FrmSetKey = nullptr;
     FrmCenter = nullptr;
     return result;

@@ -2,6 +2,7 @@
 
 #include "app/Links.h"
 #include "app/TImage.h"
+#include "platform/gui/DialogLook.h"
 #include "platform/gui/FlatButton.h"
 #include "platform/gui/Pictures.h"
 #include "platform/gui/PlainLabel.h"
@@ -40,6 +41,7 @@ TFrmSobre::TFrmSobre(const platform::SkinnedFrame& mainFrame, QWidget* parent) :
 
 void TFrmSobre::CreateComponents(const platform::SkinnedFrame& mainFrame) {
     setFixedSize(kWindowSize);
+    setFont(platform::DialogFont());
     CreateFrame(mainFrame);
     CreateLogo();
     Label1 = AddLabel("Label1", QString::fromLatin1(kVersion), {208, 63});
@@ -50,16 +52,10 @@ void TFrmSobre::CreateComponents(const platform::SkinnedFrame& mainFrame) {
     CreateButton();
 }
 
-// The main window's title bar without its minimise button and control-box menu: a modal
-// dialog is neither minimised on its own nor a way into the main window's commands.
 void TFrmSobre::CreateFrame(const platform::SkinnedFrame& mainFrame) {
-    using Button = platform::SkinnedFrame::Button;
     suiFrmSobre = new platform::SkinnedFrame(this);
     suiFrmSobre->setObjectName(QStringLiteral("suiFrmSobre"));
-    suiFrmSobre->CopyTitleBarFrom(mainFrame);
-    suiFrmSobre->SetButtonVisible(Button::Minimize, false);
-    suiFrmSobre->SetButtonVisible(Button::ControlBox, false);
-    suiFrmSobre->SetControlBoxMenu(nullptr);
+    platform::CopyDialogTitleBar(*suiFrmSobre, mainFrame);
     suiFrmSobre->SetCaption(QStringLiteral("Sobre"));
     connect(suiFrmSobre, &platform::SkinnedFrame::CloseRequested, this, &QDialog::close);
 }

@@ -10,6 +10,7 @@
 #include "app/uRotinas.h"
 #include "dialogs/uListaTeclasItem.h"
 #include "engine/TrkDSMixerChannel.h"
+#include "platform/gui/DialogLook.h"
 #include "platform/gui/FlatListBox.h"
 #include "platform/gui/HintStyle.h"
 #include "platform/gui/MenuStyle.h"
@@ -62,6 +63,7 @@ TFrmListaTeclas::TFrmListaTeclas(const platform::SkinnedFrame& mainFrame, QWidge
 
 void TFrmListaTeclas::CreateComponents(const platform::SkinnedFrame& mainFrame) {
     setFixedSize(kWindowSize);
+    setFont(platform::DialogFont());
     CreateFrame(mainFrame);
     CreateList();
     LBL_Desc = new platform::PlainLabel(
@@ -73,16 +75,10 @@ void TFrmListaTeclas::CreateComponents(const platform::SkinnedFrame& mainFrame) 
     CreatePopupMenu();
 }
 
-// The main window's title bar without its minimise button and control-box menu: a modal
-// dialog is neither minimised on its own nor a way into the main window's commands.
 void TFrmListaTeclas::CreateFrame(const platform::SkinnedFrame& mainFrame) {
-    using Button = platform::SkinnedFrame::Button;
     suiFrmListaTeclas = new platform::SkinnedFrame(this);
     suiFrmListaTeclas->setObjectName(QStringLiteral("suiFrmListaTeclas"));
-    suiFrmListaTeclas->CopyTitleBarFrom(mainFrame);
-    suiFrmListaTeclas->SetButtonVisible(Button::Minimize, false);
-    suiFrmListaTeclas->SetButtonVisible(Button::ControlBox, false);
-    suiFrmListaTeclas->SetControlBoxMenu(nullptr);
+    platform::CopyDialogTitleBar(*suiFrmListaTeclas, mainFrame);
     suiFrmListaTeclas->SetCaption(QStringLiteral("Teclas Usadas"));
     connect(suiFrmListaTeclas, &platform::SkinnedFrame::CloseRequested, this, &QDialog::close);
 }

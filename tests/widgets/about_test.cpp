@@ -1,0 +1,269 @@
+// The About dialog and the help links: what each link hands to the desktop's shell (address,
+// verb, owner window), the nicknames behind the logo, closing, and the help page opened from
+// the main window whether or not it is there. The shell is a recorder here.
+
+#include <QAction>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+#include <functional>
+
+#include "app/Links.h"
+#include "app/TApplication.h"
+#include "app/TImage.h"
+#include "app/Unit1.h"
+#include "dialogs/Sobre.h"
+#include "mainwindow_fixture.h"
+#include "platform/gui/DesktopShell.h"
+#include "platform/gui/FlatButton.h"
+#include "platform/gui/PlainLabel.h"
+#include "platform/gui/ShellOpener.h"
+#include "platform/gui/SkinnedFrame.h"
+#include "support/message_box_recorder.h"
+
+using mainwindow::Engine;
+using mainwindow::ProgramFolder;
+
+namespace {
+
+// Stands in for the desktop's shell while it lives and records every call.
+class ShellCalls final : public platform::ShellOpener {
+  public:
+    struct Call {
+        QWidget* parent;
+        QString verb;
+        QString target;
+    };
+
+    ShellCalls() { platform::SetActiveShell(this); }
+    ~ShellCalls() override { platform::SetActiveShell(nullptr); }
+    ShellCalls(const ShellCalls&) = delete;
+    ShellCalls& operator=(const ShellCalls&) = delete;
+
+    void Open(QWidget* parent, const QString& verb, const QString& target) override {
+        calls_.push_back({parent, verb, target});
+    }
+    const std::vector<Call>& Calls() const { return calls_; }
+
+  private:
+    std::vector<Call> calls_;
+};
+
+// Who owns what the shell opens.
+enum class Owner { Desktop, Dialog, MainWindow };
+
+// The main window in a program folder of its own, with the About dialog beside it.
+class Stage {
+  public:
+    Stage() : window_(), dialog_(*window_.suiFrmCenter) { FrmSobre = &dialog_; }
+    ~Stage() {
+        FrmSobre = nullptr;
+        window_.close();
+    }
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    TFrmCenter& Window() { return window_; }
+    TFrmSobre& Dialog() { return dialog_; }
+    const ProgramFolder& Program() const { return program_; }
+    const ShellCalls& Shell() const { return shell_; }
+    const MessageBoxRecorder& Boxes() const { return boxes_; }
+
+    QWidget* OwnerWidget(Owner owner) {
+        switch (owner) {
+            case Owner::Desktop:
+                return nullptr;
+            case Owner::Dialog:
+                return &dialog_;
+            case Owner::MainWindow:
+                return &window_;
+        }
+        return nullptr;
+    }
+
+  private:
+    Engine engine_;
+    ProgramFolder program_;
+    ShellCalls shell_;
+    MessageBoxRecorder boxes_;
+    TFrmCenter window_;
+    TFrmSobre dialog_;
+};
+
+void Click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+QList<bool> NicknamesShown(const TFrmSobre& dialog) {
+    return {dialog.Label6->isVisible(), dialog.Label7->isVisible()};
+}
+
+// Shows the dialog modally through the main window's menu item `menuItem` and runs `whileShown`
+// on it; returns the modal widget seen meanwhile.
+QWidget* ShowModally(Stage& stage, const QString& menuItem,
+                     const std::function<void(TFrmSobre&)>& whileShown) {
+    QWidget* modal = nullptr;
+    QTimer::singleShot(0, [&] {
+        modal = QApplication::activeModalWidget();
+        whileShown(stage.Dialog());
+    });
+    stage.Window().findChild<QAction*>(menuItem)->trigger();
+    return modal;
+}
+
+void ClickOK(TFrmSobre& dialog) {
+    Click(dialog.BtnOK);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Owner)
+
+class AboutTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void eachLinkHandsItsAddressVerbAndOwnerToTheShell_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<Owner>("owner");
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("first developer") << "Label2" << Owner::Desktop << "open"
+                                         << "mailto:audio@batukey.example.org?Subject=Batukey";
+        QTest::newRow("second developer") << "Label3" << Owner::Desktop << "open"
+                                          << "mailto:interface@batukey.example.org?Subject=Batukey";
+        QTest::newRow("community") << "Label4" << Owner::Dialog << ""
+                                   << "https://comunidade.example.org/";
+        QTest::newRow("product page") << "Label5" << Owner::Dialog << ""
+                                      << "https://batukey.example.org/";
+    }
+
+    void eachLinkHandsItsAddressVerbAndOwnerToTheShell() {
+        QFETCH(QString, label);
+        QFETCH(Owner, owner);
+        QFETCH(QString, verb);
+        QFETCH(QString, target);
+        Stage stage;
+        stage.Dialog().show();
+        auto* link = stage.Dialog().findChild<platform::PlainLabel*>(label);
+        QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+
+        Click(link);
+        QCOMPARE(stage.Shell().Calls().size(), 1u);
+        const ShellCalls::Call& call = stage.Shell().Calls()[0];
+        QCOMPARE(call.parent, stage.OwnerWidget(owner));
+        QCOMPARE(call.verb, verb);
+        QCOMPARE(call.target, target);
+        QVERIFY(stage.Dialog().isVisible());
+    }
+
+    void helpLinksOpenThePageBesideTheProgramWithoutCheckingIt_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("Ajuda › Geral") << "Geral2"
+                                       << "doc/index.html";
+        QTest::newRow("popup Ajuda › Geral") << "Geral1"
+                                             << "doc/index.html";
+        QTest::newRow("sound emblem") << "Img_DirectX"
+                                      << "doc/index.html#som";
+    }
+
+    // The program folder has no doc/ here: nothing of ours is shown about it.
+    void helpLinksOpenThePageBesideTheProgramWithoutCheckingIt() {
+        QFETCH(QString, control);
+        QFETCH(QString, page);
+        Stage stage;
+        TFrmCenter& window = stage.Window();
+        window.show();
+        QVERIFY(!std::filesystem::exists(stage.Program().File("doc")));
+        if (auto* item = window.findChild<QAction*>(control)) {
+            item->trigger();
+        } else {
+            Click(window.findChild<QWidget*>(control));
+        }
+
+        QCOMPARE(stage.Shell().Calls().size(), 1u);
+        const ShellCalls::Call& call = stage.Shell().Calls()[0];
+        QCOMPARE(call.parent, &window);
+        QCOMPARE(call.verb, QString());
+        const QUrl opened = platform::DesktopShell::TargetUrl(call.target);
+        QCOMPARE(opened.toLocalFile(),
+                 QString::fromStdString(stage.Program().File("doc/index.html")));
+        QCOMPARE(opened.fragment(), page.section('#', 1));
+        QVERIFY(stage.Boxes().Boxes().empty());
+    }
+
+    void mailSubjectStaysBatukeyWithALanguageFileApplied() {
+        QSKIP("needs the language file and every window of the start sequence");
+    }
+
+    void logoTogglesTheNicknamesWhichKeepTheirStateForTheNextShowing() {
+        Stage stage;
+        TFrmSobre& dialog = stage.Dialog();
+        dialog.show();
+        QCOMPARE(NicknamesShown(dialog), (QList<bool>{false, false}));
+        Click(dialog.Image1);
+        QCOMPARE(NicknamesShown(dialog), (QList<bool>{true, true}));
+        ClickOK(dialog);
+
+        dialog.show();
+        QCOMPARE(NicknamesShown(dialog), (QList<bool>{true, true}));
+        Click(dialog.Image1);
+        QCOMPARE(NicknamesShown(dialog), (QList<bool>{false, false}));
+        ClickOK(dialog);
+
+        dialog.show();
+        QCOMPARE(NicknamesShown(dialog), (QList<bool>{false, false}));
+    }
+
+    void okAndTheTitleBarCloseButtonCloseTheModalDialog_data() {
+        QTest::addColumn<QString>("menuItem");
+        QTest::addColumn<bool>("byTitleBar");
+        QTest::newRow("Ajuda › Sobre, OK") << "Sobre1" << false;
+        QTest::newRow("popup Ajuda › Sobre, title bar") << "Sobre2" << true;
+    }
+
+    void okAndTheTitleBarCloseButtonCloseTheModalDialog() {
+        QFETCH(QString, menuItem);
+        QFETCH(bool, byTitleBar);
+        Stage stage;
+        QWidget* modal = ShowModally(stage, menuItem, [&](TFrmSobre& dialog) {
+            using Button = platform::SkinnedFrame::Button;
+            QWidget* closer = dialog.BtnOK;
+            if (byTitleBar) closer = dialog.suiFrmSobre->ButtonWidget(Button::Close);
+            Click(closer);
+        });
+        QCOMPARE(modal, &stage.Dialog());
+        QVERIFY(!stage.Dialog().isVisible());
+        QVERIFY(stage.Shell().Calls().empty());
+    }
+
+    void namesNeverOverlapTheirNicknamesAndEverythingFitsTheWindow() {
+        using Button = platform::SkinnedFrame::Button;
+        Stage stage;
+        TFrmSobre& dialog = stage.Dialog();
+        dialog.show();
+        Click(dialog.Image1);
+        QCOMPARE(dialog.size(), QSize(264, 261));
+        QCOMPARE(dialog.suiFrmSobre->Caption(), QStringLiteral("Sobre"));
+        QVERIFY(!dialog.suiFrmSobre->IsButtonVisible(Button::Minimize));
+        QVERIFY(!dialog.suiFrmSobre->IsButtonVisible(Button::ControlBox));
+        QCOMPARE(dialog.Label5->text(), QStringLiteral("batukey.example.org/"));
+        QVERIFY(dialog.Label2->geometry().right() < dialog.Label6->x());
+        QVERIFY(dialog.Label3->geometry().right() < dialog.Label7->x());
+        const QRect inside = dialog.rect().adjusted(1, 1, -1, -1);
+        for (const QWidget* label : dialog.findChildren<platform::PlainLabel*>()) {
+            QVERIFY2(inside.contains(label->geometry()), qPrintable(label->objectName()));
+        }
+    }
+};
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    application.SetTitle(QStringLiteral("Batukey"));
+    application.setQuitOnLastWindowClosed(false);
+    AboutTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "about_test.moc"
