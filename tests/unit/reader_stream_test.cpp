@@ -129,7 +129,7 @@ TEST_F(StreamTest, ReportsEachFilesPcmFormatDurationAndSamples) {
     for (const FormatCase& c : kFormats) {
         SCOPED_TRACE(c.name);
         const std::string path = folder_.File(c.name);
-        const auto samples = ToneSamples(c.channels, c.rate, 0.5, 441);
+        const auto samples = ToneSamples(c.channels, c.rate, 1.0, 441);
         WriteSamples(path, c.type, c.channels, c.rate, samples);
         const auto stream = Open(path);
         ASSERT_NE(stream, nullptr);
@@ -146,13 +146,15 @@ TEST_F(StreamTest, ReportsEachFilesPcmFormatDurationAndSamples) {
         const auto frames = static_cast<std::int64_t>(samples.size()) / c.channels;
         EXPECT_EQ(stream->Duration(), FramesToMediaTime(frames, c.rate));
 
+        // One read of more than the whole file: every sample, then the end.
         const Bytes expected =
             c.compressed ? AsBytes(DecodeAll16(path)) : StoredBytes(c.type, samples);
-        const Stretch stretch = ReadStretch(*stream, 1000 * blockAlign);
+        const Stretch stretch = ReadStretch(*stream, format.nAvgBytesPerSec * 2);
         ASSERT_EQ(stretch.result, 0);
-        EXPECT_EQ(stretch.bytes, Bytes(expected.begin(), expected.begin() + 1000 * blockAlign));
+        EXPECT_TRUE(stretch.bytes == expected);
         EXPECT_EQ(stretch.start, 0);
-        EXPECT_EQ(stretch.end, FramesToMediaTime(1000, c.rate));
+        EXPECT_EQ(stretch.end, FramesToMediaTime(expected.size() / blockAlign, c.rate));
+        EXPECT_EQ(ReadStretch(*stream, blockAlign).result, MS_S_ENDOFSTREAM);
     }
 }
 
@@ -454,6 +456,34 @@ TEST_F(StreamTest, AnOggFileCutShortIsMeasuredByDecodingIt) {
         played.insert(played.end(), s.bytes.begin(), s.bytes.end());
     }
     EXPECT_TRUE(played == reference);
+}
+
+TEST_F(StreamTest, AnMp3FileThatStatesMoreFramesThanItHoldsEndsWhereItsDataEnds) {
+    WriteSamples(folder_.File("full.mp3"), SoundFileType::Mp3, 2, 44100,
+                 NoiseSamples(2, 44100, 8.0));
+    const std::string bytes = folder_.Read("full.mp3");
+    // Cut inside the decoded head and after it: the first is found when opening, the second
+    // by the read that reaches it.
+    for (const std::size_t kept : {bytes.size() / 4, bytes.size() * 3 / 4}) {
+        SCOPED_TRACE(kept);
+        folder_.Write("cut.mp3", bytes.substr(0, kept));
+        const std::string path = folder_.File("cut.mp3");
+        const Bytes reference = AsBytes(DecodeAll16(path));
+        const auto stream = Open(path);
+        ASSERT_NE(stream, nullptr);
+        EXPECT_GT(stream->Duration(), FramesToMediaTime(reference.size() / 4, 44100));
+
+        for (int pass = 0; pass < 2; ++pass) {
+            ASSERT_EQ(stream->Seek(0), 0);
+            Bytes played;
+            Stretch s = ReadStretch(*stream, 70560);
+            for (; s.result == 0; s = ReadStretch(*stream, 70560)) {
+                played.insert(played.end(), s.bytes.begin(), s.bytes.end());
+            }
+            EXPECT_EQ(s.result, MS_S_ENDOFSTREAM);
+            EXPECT_TRUE(played == reference);
+        }
+    }
 }
 
 TEST_F(StreamTest, OpensTheExactBytesOfAPathThatIsNotUtf8) {
