@@ -24,8 +24,9 @@ namespace {
 constexpr QSize kWindowSize(386, 227);
 constexpr QRect kListGeometry(8, 40, 369, 157);
 constexpr QPoint kDescPlace(24, 200);
-// The description wraps inside the window's right margin rather than run past it.
-constexpr int kDescWrapWidth = 386 - 24 - 8;
+// The description wraps, keeping the list's margin on the right, rather than run past the
+// window's edge.
+constexpr int kDescWrapWidth = kWindowSize.width() - kDescPlace.x() - kListGeometry.left();
 
 // Each item keeps its line's path part, which "Copiar nome do arquivo" copies.
 constexpr int kPathRole = Qt::UserRole;
@@ -101,8 +102,7 @@ void TFrmListaTeclas::CreatePopupMenu() {
     Copiarnomedoarquivo1 =
         suiPopupMenu1->addAction(platform::PlainMenuText(QStringLiteral("Copiar nome do arquivo")));
     Copiarnomedoarquivo1->setObjectName(QStringLiteral("Copiarnomedoarquivo1"));
-    Deletarselecionado1->setEnabled(false);
-    Copiarnomedoarquivo1->setEnabled(false);
+    SetMenuStates(false);
     FlatListBox1->SetPopupMenu(suiPopupMenu1);
     connect(Deletarselecionado1, &QAction::triggered, this,
             &TFrmListaTeclas::Deletarselecionado1Click);
@@ -115,17 +115,18 @@ void TFrmListaTeclas::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-// Item i shows line i of KeyList; both change together while the dialog is open.
+// Item i shows line i of KeyList; both change together while the dialog is open. Without a
+// key map (the main window's creation failed before making it) the list stays empty.
 void TFrmListaTeclas::FormShow() {
     FlatListBox1->clear();
-    for (int i = 0; i < KeyList->Count(); ++i) {
+    const int lines = KeyList ? KeyList->Count() : 0;
+    for (int i = 0; i < lines; ++i) {
         const std::string& line = (*KeyList)[i];
         auto* item = new QListWidgetItem(QString::fromStdString(KeyListItemText(line)));
         item->setData(kPathRole, QString::fromStdString(std::string(KeyPathText(line))));
         FlatListBox1->addItem(item);
     }
-    Deletarselecionado1->setEnabled(false);
-    Copiarnomedoarquivo1->setEnabled(false);
+    SetMenuStates(false);
 }
 
 void TFrmListaTeclas::FlatListBox1Click() {
@@ -136,9 +137,12 @@ void TFrmListaTeclas::FlatListBox1Click() {
 }
 
 void TFrmListaTeclas::UpdateMenuStates() {
-    const bool selected = AnyItemSelected();
-    Deletarselecionado1->setEnabled(selected);
-    Copiarnomedoarquivo1->setEnabled(selected);
+    SetMenuStates(AnyItemSelected());
+}
+
+void TFrmListaTeclas::SetMenuStates(bool enabled) {
+    Deletarselecionado1->setEnabled(enabled);
+    Copiarnomedoarquivo1->setEnabled(enabled);
 }
 
 bool TFrmListaTeclas::AnyItemSelected() const {

@@ -51,6 +51,7 @@ class TFrmListaTeclas : public QDialog {
 
     void FormShow();
     void UpdateMenuStates();
+    void SetMenuStates(bool enabled);
     bool AnyItemSelected() const;
     void DeleteBinding(int index);
 };
