@@ -34,7 +34,7 @@ constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 namespace platform {
 
 class MediaStream {
-public:
+  public:
     virtual ~MediaStream() = default;
 
     // Opens `path` (the bytes as stored, handed to the file system unchanged). On failure
@@ -46,7 +46,8 @@ public:
 
     // Decodes the next stretch into `buffer`, filling all `count` bytes unless the data ends;
     // `written` gets the bytes written and `start`/`end` the stretch's media times.
-    // Returns MS_S_ENDOFSTREAM, writing nothing, once no data is left.
+    // Returns MS_S_ENDOFSTREAM, writing nothing, once no data is left. Only whole frames are
+    // written: a count below one frame gives E_INVALIDARG.
     virtual HRESULT Read(void* buffer, std::uint32_t count, std::uint32_t* written,
                          std::int64_t* start, std::int64_t* end) = 0;
 

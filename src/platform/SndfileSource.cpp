@@ -15,7 +15,7 @@ constexpr std::int64_t kCountingChunk = 1 << 20;
 HRESULT SndfileSource::Open(const std::string& path, std::unique_ptr<SndfileSource>* source) {
     std::unique_ptr<SndfileSource> opened(new SndfileSource);
     HRESULT result = opened->file_.Open(path);
-    if (result == 0) result = SndfileDecoder::Open(opened->file_.Descriptor(), &opened->decoder_);
+    if (result == 0) result = opened->StartSession(&opened->decoder_);
     if (result != 0) return result;
     opened->info_ = opened->decoder_->Info();
     opened->seeksExactly_ = SeeksExactly(opened->info_.format);
@@ -45,8 +45,12 @@ HRESULT SndfileSource::FindEnd(std::int64_t first, std::int64_t* end) {
 
 HRESULT SndfileSource::MoveTo(std::int64_t frame) {
     if (decoder_ && decoder_->Position() == frame) return 0;
-    if (decoder_ && seeksExactly_) return Checked(decoder_->Seek(frame));
-    return DecodeForwardTo(frame);
+    if (!seeksExactly_) return DecodeForwardTo(frame);
+    if (!decoder_) {
+        const HRESULT result = StartSession(&decoder_);
+        if (result != 0) return result;
+    }
+    return Checked(decoder_->Seek(frame));
 }
 
 HRESULT SndfileSource::DecodeForwardTo(std::int64_t frame) {
@@ -61,7 +65,7 @@ HRESULT SndfileSource::DecodeForwardTo(std::int64_t frame) {
     }
     if (!before(decoder_)) {
         decoder_.reset();
-        const HRESULT result = SndfileDecoder::Open(file_.Descriptor(), &decoder_);
+        const HRESULT result = StartSession(&decoder_);
         if (result != 0) return result;
     }
     std::int64_t skipped = 0;
@@ -71,7 +75,7 @@ HRESULT SndfileSource::DecodeForwardTo(std::int64_t frame) {
 void SndfileSource::AdvanceSpare(std::int64_t budget) {
     // Only needed once the reading session has gone past the frame to keep ready.
     if (!spareWanted_ || spareFailed_ || decoder_->Position() <= readyAt_) return;
-    if (!spare_ && SndfileDecoder::Open(file_.Descriptor(), &spare_) != 0) {
+    if (!spare_ && StartSession(&spare_) != 0) {
         spareFailed_ = true;
         return;
     }
@@ -82,6 +86,10 @@ void SndfileSource::AdvanceSpare(std::int64_t budget) {
         spare_.reset();
         spareFailed_ = true;
     }
+}
+
+HRESULT SndfileSource::StartSession(std::unique_ptr<SndfileDecoder>* session) {
+    return SndfileDecoder::Open(file_.Descriptor(), session);
 }
 
 HRESULT SndfileSource::Checked(HRESULT result) {

@@ -39,6 +39,8 @@ class SndfileSource {
     HRESULT MoveTo(std::int64_t frame);
     HRESULT DecodeForwardTo(std::int64_t frame);
     void AdvanceSpare(std::int64_t budget);
+    // A new session at the file's start.
+    HRESULT StartSession(std::unique_ptr<SndfileDecoder>* session);
     // Drops a session that failed, so that the next access starts a clean one.
     HRESULT Checked(HRESULT result);
 
