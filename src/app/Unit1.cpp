@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/ApplyLanguage.h"
 #include "app/KeyMap.h"
 #include "app/Links.h"
 #include "app/TApplication.h"
@@ -257,7 +258,13 @@ void TFrmCenter::ListarTeclas1Click() {
     if (FrmListaTeclas != nullptr) FrmListaTeclas->exec();
 }
 
-void TFrmCenter::ArquivodeIdioma1Click() {}
+// The choice reaches the settings file when the program closes.
+void TFrmCenter::ArquivodeIdioma1Click() {
+    const std::optional<QString> chosen = OpenDialog1.Execute(this);
+    if (!chosen) return;
+    LanguageFile = chosen->toStdString();
+    ApplyLanguage(LanguageFile);
+}
 
 void TFrmCenter::Geral2Click() {
     platform::ShellOpen(this, QString(), HelpPagePath());

@@ -1,5 +1,6 @@
 // Batukey's start sequence.
 
+#include "app/ApplyLanguage.h"
 #include "app/TApplication.h"
 #include "app/Unit1.h"
 #include "app/uRotinas.h"
@@ -45,6 +46,7 @@ int RunApplication(int& argc, char** argv) {
     FrmListaTeclas = &frmListaTeclas;
     TFrmSobre frmSobre(*frmCenter.suiFrmCenter);
     FrmSobre = &frmSobre;
+    ApplyLanguageSetting();
     frmCenter.show();
     const int result = application.exec();
     FrmSobre = nullptr;

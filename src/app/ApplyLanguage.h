@@ -1,0 +1,17 @@
+#pragma once
+// Language files: every text that the user reads in the four windows comes from the section
+// Strings of the chosen file, each missing key giving its Portuguese default. Part of the
+// module uRotinas; main thread only.
+
+#include <string>
+
+// Reads the language file at `path` and puts its texts into the running program: first the
+// runtime texts, then the captions, hints, menu texts and file-dialog filters of the main
+// window, the define-key dialog, the key list dialog and the About dialog. Every text is
+// shown as written. Reports nothing: a file that is missing, unreadable or without the section
+// gives every text its default. All four windows must exist.
+void ApplyLanguage(const std::string& path);
+
+// The start-up step: applies the setting LanguageFile when a file was ever chosen; with the
+// setting empty the windows keep their design texts.
+void ApplyLanguageSetting();

@@ -1,0 +1,574 @@
+// Language files applied to the four windows: every text they set, the pairs of menu items
+// that share a key, both file-dialog filters, defaults for whatever a file lacks, texts shown
+// as written, the shipped files, the menu command and the application at start.
+
+#include <QAction>
+#include <QHelpEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QtTest>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "app/ApplyLanguage.h"
+#include "app/TImage.h"
+#include "app/Unit1.h"
+#include "app/uRotinas.h"
+#include "dialogs/SetKey.h"
+#include "dialogs/Sobre.h"
+#include "dialogs/uListaTeclas.h"
+#include "platform/Cp1252.h"
+#include "platform/ExeName.h"
+#include "platform/IniFile.h"
+#include "platform/gui/FlatButton.h"
+#include "platform/gui/FlatPanel.h"
+#include "platform/gui/HintStyle.h"
+#include "platform/gui/OpenFilePrompt.h"
+#include "platform/gui/PlainLabel.h"
+#include "platform/gui/SkinnedFrame.h"
+#include "support/message_box_recorder.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// Every key of a language file with its Portuguese default.
+const std::map<std::string, QString> kDefaults = {
+    {"STR_OPEN_ALLFILES", "Todos"},
+    {"SET_SETKEY", "Definir Teclas"},
+    {"STR_CREATING_CHANNEL", "Criando canal..."},
+    {"STR_DEFINE_KEY", "Defina uma tecla!"},
+    {"STR_ERROR", "Erro"},
+    {"STR_FILE_NOTFOUND", "Arquivo não encontrado"},
+    {"SET_PANEL_SETKEY1", "Clique para Definir a Tecla"},
+    {"SET_PANEL_SETKEY2", "Pressione uma Tecla"},
+    {"STR_MENU_FILE", "Arquivo"},
+    {"STR_MENU_EXIT", "Sair"},
+    {"STR_MENU_OPTIONS", "Opções"},
+    {"STR_MENU_DEVICES", "Dispositivos de Áudio"},
+    {"STR_MENU_SETKEY", "Definir Tecla"},
+    {"STR_MENU_LISTKEY", "Listar Teclas"},
+    {"STR_MENU_LANGUAGE", "Arquivo de Idioma..."},
+    {"STR_MENU_HELP", "Ajuda"},
+    {"STR_MENU_GENERAL", "Geral"},
+    {"STR_MENU_ABOUT", "Sobre"},
+    {"STR_HINT_DIRECTX", "Clique aqui para baixar o DirectX caso necessário!"},
+    {"STR_OPEN_INIFILE", "Arquivo Ini"},
+    {"SET_LABEL_FINDSOUND1", "Primeiro localize o som:"},
+    {"SET_LABEL_FINDSOUND2", "Localizar"},
+    {"SET_HINT_FINDSOUND", "Clique aqui para indicar o caminho do arquivo"},
+    {"SET_LABEL_PLAYSOUND", "Utilize o botão ao lado para ouvir o som selecionado."},
+    {"SET_HINT_PLAYSOUND", "Clique aqui para tocar o som selecionado acima"},
+    {"SET_LABEL_SETKEY",
+     "Em seguida, defina a tecla que ao ser pressionada tocará o som selecionado acima:"},
+    {"SET_LABEL_CODE", "Code:"},
+    {"SET_LABEL_KEY", "Tecla:"},
+    {"SET_LABEL_CLICK", "Clique em Pronto para unir o som a tecla selecionada."},
+    {"SET_BUTTON_CREATE", "Criar"},
+    {"SET_BUTTON_CLOSE", "Fechar"},
+    {"SET_OPEN_WAVEFILE", "Wave Audio"},
+    {"LST_LISTKEYS", "Teclas Usadas"},
+    {"LST_LABEL_DESC", "Acima estão listados o código de cada tecla e seus respectivos sons."},
+    {"LST_DELETE_SELECTED", "Deletar selecionados"},
+    {"LST_COPY_FILENAME", "Copiar nome do arquivo"},
+    {"ABT_ABOUT", "Sobre"},
+    {"ABT_LABEL_DEVELOP", "Desenvolvimento:"},
+    {"ABT_BUTTON_OK", "OK"},
+};
+
+// The text a language file gives each key.
+using Texts = std::function<QString(const std::string& key)>;
+
+QString Default(const std::string& key) {
+    return kDefaults.at(key);
+}
+
+// A value of its own for every key, with markup, an ampersand and an accent, all of which
+// must show as written.
+QString Distinct(const std::string& key) {
+    return QStringLiteral("<b>%1</b> & ç").arg(QString::fromStdString(key));
+}
+
+// What Qt shows for a menu or button caption: "&&" is one '&', a lone '&' marks a mnemonic
+// and is not shown.
+QString ShownMnemonicText(const QString& caption) {
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && ++i == caption.size()) break;
+        shown += caption[i];
+    }
+    return shown;
+}
+
+QString Shown(const QAction* item) {
+    return ShownMnemonicText(item->text());
+}
+
+QString Shown(const QMenu* menu) {
+    return Shown(menu->menuAction());
+}
+
+QString Shown(const platform::FlatButton* button) {
+    return ShownMnemonicText(button->text());
+}
+
+QString Shown(const platform::PlainLabel* label) {
+    return label->textFormat() == Qt::PlainText ? label->text() : "rich text: " + label->text();
+}
+
+QString Shown(const std::string& runtimeText) {
+    return QString::fromStdString(runtimeText);
+}
+
+QString MainFilter(const Texts& text) {
+    return text("STR_OPEN_INIFILE") + " (*.ini)|*.ini|" + text("STR_OPEN_ALLFILES") + " (*.*)|*.*";
+}
+
+QString SetKeyFilter(const Texts& text) {
+    return text("SET_OPEN_WAVEFILE") + " (*.wav)|*.wav|" + text("STR_OPEN_ALLFILES") + "(*.*)|*.*";
+}
+
+// One text that a language file sets: what the program shows, and what it should show given
+// the file's texts.
+struct Target {
+    const char* name;
+    std::function<QString()> shown;
+    std::function<QString(const Texts&)> expected;
+};
+
+std::function<QString(const Texts&)> Key(const char* key) {
+    return [key](const Texts& text) { return text(key); };
+}
+
+// In the order of application.
+const std::vector<Target>& Targets() {
+    static const std::vector<Target> targets = {
+        {"runtime STR_OPEN_ALLFILES", [] { return Shown(STR_OPEN_ALLFILES); },
+         Key("STR_OPEN_ALLFILES")},
+        {"runtime SET_SETKEY", [] { return Shown(SET_SETKEY); }, Key("SET_SETKEY")},
+        {"runtime STR_CREATING_CHANNEL", [] { return Shown(STR_CREATING_CHANNEL); },
+         Key("STR_CREATING_CHANNEL")},
+        {"runtime STR_DEFINE_KEY", [] { return Shown(STR_DEFINE_KEY); }, Key("STR_DEFINE_KEY")},
+        {"runtime STR_ERROR", [] { return Shown(STR_ERROR); }, Key("STR_ERROR")},
+        {"runtime STR_FILE_NOTFOUND", [] { return Shown(STR_FILE_NOTFOUND); },
+         Key("STR_FILE_NOTFOUND")},
+        {"runtime SET_PANEL_SETKEY1", [] { return Shown(SET_PANEL_SETKEY1); },
+         Key("SET_PANEL_SETKEY1")},
+        {"runtime SET_PANEL_SETKEY2", [] { return Shown(SET_PANEL_SETKEY2); },
+         Key("SET_PANEL_SETKEY2")},
+        {"Arquivo1", [] { return Shown(FrmCenter->Arquivo1); }, Key("STR_MENU_FILE")},
+        {"Sair1", [] { return Shown(FrmCenter->Sair1); }, Key("STR_MENU_EXIT")},
+        {"Sair2", [] { return Shown(FrmCenter->Sair2); }, Key("STR_MENU_EXIT")},
+        {"Opes1", [] { return Shown(FrmCenter->Opes1); }, Key("STR_MENU_OPTIONS")},
+        {"menudevices", [] { return Shown(FrmCenter->menudevices); }, Key("STR_MENU_DEVICES")},
+        {"DefinirTecla1", [] { return Shown(FrmCenter->DefinirTecla1); }, Key("STR_MENU_SETKEY")},
+        {"DefinirTecla2", [] { return Shown(FrmCenter->DefinirTecla2); }, Key("STR_MENU_SETKEY")},
+        {"ListarTeclas1", [] { return Shown(FrmCenter->ListarTeclas1); }, Key("STR_MENU_LISTKEY")},
+        {"ListarTeclas2", [] { return Shown(FrmCenter->ListarTeclas2); }, Key("STR_MENU_LISTKEY")},
+        {"ArquivodeIdioma1", [] { return Shown(FrmCenter->ArquivodeIdioma1); },
+         Key("STR_MENU_LANGUAGE")},
+        {"Ajuda1", [] { return Shown(FrmCenter->Ajuda1); }, Key("STR_MENU_HELP")},
+        {"Ajuda2", [] { return Shown(FrmCenter->Ajuda2); }, Key("STR_MENU_HELP")},
+        {"Geral1", [] { return Shown(FrmCenter->Geral1); }, Key("STR_MENU_GENERAL")},
+        {"Geral2", [] { return Shown(FrmCenter->Geral2); }, Key("STR_MENU_GENERAL")},
+        {"Sobre1", [] { return Shown(FrmCenter->Sobre1); }, Key("STR_MENU_ABOUT")},
+        {"Sobre2", [] { return Shown(FrmCenter->Sobre2); }, Key("STR_MENU_ABOUT")},
+        {"Img_DirectX hint", [] { return FrmCenter->Img_DirectX->toolTip(); },
+         Key("STR_HINT_DIRECTX")},
+        {"main OpenDialog1 filter", [] { return FrmCenter->OpenDialog1.Filter(); }, MainFilter},
+        {"suiFrmSetKey", [] { return FrmSetKey->suiFrmSetKey->Caption(); }, Key("SET_SETKEY")},
+        {"LBL_Localiza1", [] { return Shown(FrmSetKey->LBL_Localiza1); },
+         Key("SET_LABEL_FINDSOUND1")},
+        {"LBL_Localiza2", [] { return Shown(FrmSetKey->LBL_Localiza2); },
+         Key("SET_LABEL_FINDSOUND2")},
+        {"LBL_Localiza2 hint", [] { return FrmSetKey->LBL_Localiza2->toolTip(); },
+         Key("SET_HINT_FINDSOUND")},
+        {"ImgAbreArq hint", [] { return FrmSetKey->ImgAbreArq->toolTip(); },
+         Key("SET_HINT_FINDSOUND")},
+        {"LBL_TocaSom", [] { return Shown(FrmSetKey->LBL_TocaSom); }, Key("SET_LABEL_PLAYSOUND")},
+        {"ImgTocaSom hint", [] { return FrmSetKey->ImgTocaSom->toolTip(); },
+         Key("SET_HINT_PLAYSOUND")},
+        {"LBL_DefineTecla", [] { return Shown(FrmSetKey->LBL_DefineTecla); },
+         Key("SET_LABEL_SETKEY")},
+        {"PanelTecla", [] { return FrmSetKey->PanelTecla->Caption(); }, Key("SET_PANEL_SETKEY1")},
+        {"LBL_Code", [] { return Shown(FrmSetKey->LBL_Code); }, Key("SET_LABEL_CODE")},
+        {"LBL_Key", [] { return Shown(FrmSetKey->LBL_Key); }, Key("SET_LABEL_KEY")},
+        {"LBL_Click", [] { return Shown(FrmSetKey->LBL_Click); }, Key("SET_LABEL_CLICK")},
+        {"BtnCriar", [] { return Shown(FrmSetKey->BtnCriar); }, Key("SET_BUTTON_CREATE")},
+        {"BtnFechar", [] { return Shown(FrmSetKey->BtnFechar); }, Key("SET_BUTTON_CLOSE")},
+        {"define-key OpenDialog1 filter", [] { return FrmSetKey->OpenDialog1.Filter(); },
+         SetKeyFilter},
+        {"suiFrmListaTeclas", [] { return FrmListaTeclas->suiFrmListaTeclas->Caption(); },
+         Key("LST_LISTKEYS")},
+        {"LBL_Desc", [] { return Shown(FrmListaTeclas->LBL_Desc); }, Key("LST_LABEL_DESC")},
+        {"Deletarselecionado1", [] { return Shown(FrmListaTeclas->Deletarselecionado1); },
+         Key("LST_DELETE_SELECTED")},
+        {"Copiarnomedoarquivo1", [] { return Shown(FrmListaTeclas->Copiarnomedoarquivo1); },
+         Key("LST_COPY_FILENAME")},
+        {"suiFrmSobre", [] { return FrmSobre->suiFrmSobre->Caption(); }, Key("ABT_ABOUT")},
+        {"LBL_Desenvolv", [] { return Shown(FrmSobre->LBL_Desenvolv); }, Key("ABT_LABEL_DEVELOP")},
+        {"BtnOK", [] { return Shown(FrmSobre->BtnOK); }, Key("ABT_BUTTON_OK")},
+    };
+    return targets;
+}
+
+// Every target that does not show what `text` gives it, described.
+QStringList Mismatches(const Texts& text) {
+    QStringList mismatches;
+    for (const Target& target : Targets()) {
+        const QString shown = target.shown();
+        const QString expected = target.expected(text);
+        if (shown != expected) {
+            mismatches += QStringLiteral("%1 shows \"%2\", not \"%3\"")
+                              .arg(QLatin1String(target.name), shown, expected);
+        }
+    }
+    return mismatches;
+}
+
+// Fails the test, naming every target that does not show what `texts` gives it.
+#define VERIFY_EVERY_TARGET_SHOWS(texts)                                    \
+    do {                                                                    \
+        const QStringList mismatches = Mismatches(texts);                   \
+        QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(u'\n'))); \
+    } while (false)
+
+QStringList AllShown() {
+    QStringList shown;
+    for (const Target& target : Targets()) shown += target.shown();
+    return shown;
+}
+
+// A language file's text: the section Strings with `texts`, UTF-8 unless given as bytes.
+std::string LanguageFileText(const std::map<std::string, QString>& texts) {
+    std::string file = "[Strings]\r\n";
+    for (const auto& [key, value] : texts) file += key + "=" + value.toStdString() + "\r\n";
+    return file;
+}
+
+std::map<std::string, QString> DistinctTexts() {
+    std::map<std::string, QString> texts;
+    for (const auto& entry : kDefaults) texts[entry.first] = Distinct(entry.first);
+    return texts;
+}
+
+// The program placed in a temporary folder, its four windows made as the start sequence
+// makes them, the language setting applied last.
+class Program {
+  public:
+    explicit Program(const TempFolder& folder) {
+        platform::OverrideExeName(folder.File("batukey"));
+        LoadSettings();
+        center_ = std::make_unique<TFrmCenter>();
+        FrmCenter = center_.get();
+        setKey_ = std::make_unique<TFrmSetKey>(*center_);
+        FrmSetKey = setKey_.get();
+        keyList_ = std::make_unique<TFrmListaTeclas>(*center_->suiFrmCenter);
+        FrmListaTeclas = keyList_.get();
+        about_ = std::make_unique<TFrmSobre>(*center_->suiFrmCenter);
+        FrmSobre = about_.get();
+        ApplyLanguageSetting();
+    }
+
+    ~Program() {
+        FrmSobre = nullptr;
+        FrmListaTeclas = nullptr;
+        FrmSetKey = nullptr;
+        FrmCenter = nullptr;
+        platform::OverrideExeName("");
+    }
+
+  private:
+    std::unique_ptr<TFrmCenter> center_;
+    std::unique_ptr<TFrmSetKey> setKey_;
+    std::unique_ptr<TFrmListaTeclas> keyList_;
+    std::unique_ptr<TFrmSobre> about_;
+};
+
+// Answers the open-file dialog with a file, or cancels, and keeps what was asked.
+class ScriptedPrompt final : public platform::OpenFilePrompt {
+  public:
+    explicit ScriptedPrompt(std::optional<QString> answer) : answer_(std::move(answer)) {
+        platform::SetActiveOpenFilePrompt(this);
+    }
+    ~ScriptedPrompt() override { platform::SetActiveOpenFilePrompt(nullptr); }
+
+    std::optional<QString> Ask(QWidget*, const platform::OpenFileRequest& request) override {
+        requests.push_back(request);
+        return answer_;
+    }
+
+    std::vector<platform::OpenFileRequest> requests;
+
+  private:
+    std::optional<QString> answer_;
+};
+
+void ShowHintOf(QWidget* widget) {
+    const QPoint inside = widget->rect().center();
+    QHelpEvent event(QEvent::ToolTip, inside, widget->mapToGlobal(inside));
+    QApplication::sendEvent(widget, &event);
+}
+
+const std::string kLangFolder = std::string(BATUKEY_TEST_DATA) + "/../../lang/";
+
+// The keys of the section Strings, as written in the file.
+std::set<std::string> KeysOf(const std::string& fileName) {
+    QFile file(QString::fromStdString(fileName));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    std::set<std::string> keys;
+    bool inStrings = false;
+    for (const QByteArray& rawLine : file.readAll().split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.startsWith('[')) inStrings = line == "[Strings]";
+        const qsizetype equals = line.indexOf('=');
+        if (inStrings && equals > 0) keys.insert(line.left(equals).trimmed().toStdString());
+    }
+    return keys;
+}
+
+std::set<std::string> AllKeys() {
+    std::set<std::string> keys;
+    for (const auto& entry : kDefaults) keys.insert(entry.first);
+    return keys;
+}
+
+}  // namespace
+
+class LanguageTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void everyTargetShowsItsKeysText_data();
+    void everyTargetShowsItsKeysText();
+    void keyWithSeveralTargetsChangesAllOfThem_data();
+    void keyWithSeveralTargetsChangesAllOfThem();
+    void allFilesTextEndsBothFiltersAsEachWindowWritesIt();
+    void fileWithoutTextsGivesDefaultsAndNoMessage_data();
+    void fileWithoutTextsGivesDefaultsAndNoMessage();
+    void applyingTwiceGivesTheSameTexts();
+    void emptySettingAtStartKeepsTheDesignTexts();
+    void settingAtStartAppliesItsFile();
+    void menuCommandAppliesTheChosenFile();
+    void cancelledMenuCommandChangesNothing();
+    void windows1252FileShowsItsAccents();
+    void markupAndAmpersandShowAsWritten();
+    void shippedFilesHoldEveryKey_data();
+    void shippedFilesHoldEveryKey();
+    void portugueseFileHoldsTheDefaults();
+};
+
+void LanguageTest::everyTargetShowsItsKeysText_data() {
+    QTest::addColumn<int>("row");
+    for (std::size_t row = 0; row < Targets().size(); ++row) {
+        QTest::newRow(Targets()[row].name) << int(row);
+    }
+}
+
+void LanguageTest::everyTargetShowsItsKeysText() {
+    QFETCH(int, row);
+    TempFolder folder;
+    folder.Write("Distinct.ini", LanguageFileText(DistinctTexts()));
+    Program program(folder);
+    ApplyLanguage(folder.File("Distinct.ini"));
+    const Target& target = Targets()[std::size_t(row)];
+    QCOMPARE(target.shown(), target.expected(Distinct));
+}
+
+void LanguageTest::keyWithSeveralTargetsChangesAllOfThem_data() {
+    QTest::addColumn<QString>("key");
+    for (const char* key : {"STR_OPEN_ALLFILES", "SET_SETKEY", "SET_PANEL_SETKEY1", "STR_MENU_EXIT",
+                            "STR_MENU_SETKEY", "STR_MENU_LISTKEY", "STR_MENU_HELP",
+                            "STR_MENU_GENERAL", "STR_MENU_ABOUT", "SET_HINT_FINDSOUND"}) {
+        QTest::newRow(key) << QString::fromLatin1(key);
+    }
+}
+
+// A file with only this key: each of its targets shows its text, every other text its default.
+void LanguageTest::keyWithSeveralTargetsChangesAllOfThem() {
+    QFETCH(QString, key);
+    const std::string only = key.toStdString();
+    TempFolder folder;
+    folder.Write("Only.ini", LanguageFileText({{only, Distinct(only)}}));
+    Program program(folder);
+    ApplyLanguage(folder.File("Only.ini"));
+    VERIFY_EVERY_TARGET_SHOWS(
+        [&](const std::string& name) { return name == only ? Distinct(name) : Default(name); });
+}
+
+void LanguageTest::allFilesTextEndsBothFiltersAsEachWindowWritesIt() {
+    TempFolder folder;
+    folder.Write("AllFiles.ini", "[Strings]\r\nSTR_OPEN_ALLFILES=All\r\n");
+    Program program(folder);
+    ApplyLanguage(folder.File("AllFiles.ini"));
+    QCOMPARE(FrmCenter->OpenDialog1.Filter(),
+             QStringLiteral("Arquivo Ini (*.ini)|*.ini|All (*.*)|*.*"));
+    QCOMPARE(FrmSetKey->OpenDialog1.Filter(),
+             QStringLiteral("Wave Audio (*.wav)|*.wav|All(*.*)|*.*"));
+}
+
+void LanguageTest::fileWithoutTextsGivesDefaultsAndNoMessage_data() {
+    QTest::addColumn<bool>("isFolder");
+    QTest::addColumn<QByteArray>("content");  // null: no file at all
+    QTest::newRow("missing file") << false << QByteArray();
+    QTest::newRow("no section Strings")
+        << false << QByteArray("[Other]\r\nSTR_MENU_EXIT=Exit\r\nSTR_ERROR=Error\r\n");
+    QTest::newRow("empty file") << false << QByteArray("");
+    QTest::newRow("a folder") << true << QByteArray();
+}
+
+// After a file that set every text, a file that gives none puts every default back.
+void LanguageTest::fileWithoutTextsGivesDefaultsAndNoMessage() {
+    QFETCH(bool, isFolder);
+    QFETCH(QByteArray, content);
+    TempFolder folder;
+    folder.Write("Distinct.ini", LanguageFileText(DistinctTexts()));
+    const std::string file = folder.File("Other.ini");
+    if (isFolder) std::filesystem::create_directory(file);
+    if (!content.isNull()) folder.Write("Other.ini", content.toStdString());
+    MessageBoxRecorder boxes;
+    Program program(folder);
+    ApplyLanguage(folder.File("Distinct.ini"));
+    ApplyLanguage(file);
+    VERIFY_EVERY_TARGET_SHOWS(Default);
+    QVERIFY(boxes.Boxes().empty());
+}
+
+void LanguageTest::applyingTwiceGivesTheSameTexts() {
+    TempFolder folder;
+    folder.Write("Distinct.ini", LanguageFileText(DistinctTexts()));
+    Program program(folder);
+    ApplyLanguage(folder.File("Distinct.ini"));
+    const QStringList once = AllShown();
+    ApplyLanguage(folder.File("Distinct.ini"));
+    QCOMPARE(AllShown(), once);
+    VERIFY_EVERY_TARGET_SHOWS(Distinct);
+}
+
+// The design texts differ from the defaults in places: blanks around menu titles, a line break
+// in a hint, another button named in a label, a space in a filter.
+void LanguageTest::emptySettingAtStartKeepsTheDesignTexts() {
+    TempFolder folder;
+    Program program(folder);
+    QCOMPARE(LanguageFile, std::string());
+    QCOMPARE(Shown(FrmCenter->Arquivo1), QStringLiteral("   Arquivo   "));
+    QCOMPARE(Shown(FrmCenter->Sair1), QStringLiteral("Sair  "));
+    QCOMPARE(FrmCenter->Img_DirectX->toolTip(),
+             QStringLiteral("Clique aqui para baixar o DirectX\r\ncaso necessário!"));
+    QCOMPARE(Shown(FrmSetKey->LBL_Click),
+             QStringLiteral("Clique em Criar para unir o som a tecla selecionada."));
+    QCOMPARE(FrmSetKey->OpenDialog1.Filter(),
+             QStringLiteral("Wave Audio (*.wav)|*.wav|Todos (*.*)|*.*"));
+}
+
+void LanguageTest::settingAtStartAppliesItsFile() {
+    TempFolder folder;
+    folder.Write("Distinct.ini", LanguageFileText(DistinctTexts()));
+    folder.Write("batukey.ini", "[Config]\r\nLanguageFile=" + folder.File("Distinct.ini") + "\r\n");
+    Program program(folder);
+    VERIFY_EVERY_TARGET_SHOWS(Distinct);
+}
+
+void LanguageTest::menuCommandAppliesTheChosenFile() {
+    TempFolder folder;
+    folder.Write("Distinct.ini", LanguageFileText(DistinctTexts()));
+    Program program(folder);
+    ScriptedPrompt prompt(QString::fromStdString(folder.File("Distinct.ini")));
+    FrmCenter->ArquivodeIdioma1->trigger();
+    QCOMPARE(prompt.requests.size(), 1u);
+    QCOMPARE(prompt.requests[0].initialDir, QString::fromStdString(folder.File("lang")));
+    QCOMPARE(LanguageFile, folder.File("Distinct.ini"));
+    VERIFY_EVERY_TARGET_SHOWS(Distinct);
+
+    // The choice reaches the settings file when the program closes.
+    FrmCenter->close();
+    QCOMPARE(TIniFile(folder.File("batukey.ini")).ReadString("Config", "LanguageFile", ""),
+             folder.File("Distinct.ini"));
+}
+
+void LanguageTest::cancelledMenuCommandChangesNothing() {
+    TempFolder folder;
+    folder.Write("Distinct.ini", LanguageFileText(DistinctTexts()));
+    folder.Write("batukey.ini", "[Config]\r\nLanguageFile=" + folder.File("Distinct.ini") + "\r\n");
+    Program program(folder);
+    folder.Write("Distinct.ini", "");  // a later application would give every default
+    ScriptedPrompt prompt(std::nullopt);
+    FrmCenter->ArquivodeIdioma1->trigger();
+    QCOMPARE(prompt.requests.size(), 1u);
+    QCOMPARE(LanguageFile, folder.File("Distinct.ini"));
+    VERIFY_EVERY_TARGET_SHOWS(Distinct);
+}
+
+void LanguageTest::windows1252FileShowsItsAccents() {
+    TempFolder folder;
+    folder.Write("Latin.ini",
+                 "[Strings]\r\nSTR_MENU_OPTIONS=Op\xE7\xF5"
+                 "es\r\nSET_LABEL_CODE=C\xF3"
+                 "digo:\r\n"
+                 "STR_ERROR=\xA1"
+                 "Erro!\r\n");
+    Program program(folder);
+    ApplyLanguage(folder.File("Latin.ini"));
+    QCOMPARE(Shown(FrmCenter->Opes1), QStringLiteral("Opções"));
+    QCOMPARE(Shown(FrmSetKey->LBL_Code), QStringLiteral("Código:"));
+    QCOMPARE(Shown(STR_ERROR), QStringLiteral("¡Erro!"));
+}
+
+// On screen, beyond the texts the controls hold: the hint window, a label's format, a menu
+// item and a button that define no Alt shortcut.
+void LanguageTest::markupAndAmpersandShowAsWritten() {
+    const QString text = QStringLiteral("<b>x</b> & Rock&Roll");
+    TempFolder folder;
+    folder.Write("Plain.ini", LanguageFileText({{"STR_HINT_DIRECTX", text},
+                                                {"SET_LABEL_FINDSOUND1", text},
+                                                {"STR_MENU_EXIT", text},
+                                                {"SET_BUTTON_CREATE", text}}));
+    Program program(folder);
+    ApplyLanguage(folder.File("Plain.ini"));
+
+    FrmCenter->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FrmCenter));
+    ShowHintOf(FrmCenter->Img_DirectX);
+    QVERIFY(platform::HintStyle::Shown());
+    QCOMPARE(platform::HintStyle::Shown()->Text(), text);
+
+    QCOMPARE(FrmSetKey->LBL_Localiza1->textFormat(), Qt::PlainText);
+    QCOMPARE(FrmSetKey->LBL_Localiza1->text(), text);
+
+    QCOMPARE(Shown(FrmCenter->Sair1), text);
+    QVERIFY(QKeySequence::mnemonic(FrmCenter->Sair1->text()).isEmpty());
+    QCOMPARE(Shown(FrmSetKey->BtnCriar), text);
+    QVERIFY(FrmSetKey->BtnCriar->shortcut().isEmpty());
+}
+
+void LanguageTest::shippedFilesHoldEveryKey_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Portuguese") << "Portugues.ini";
+    QTest::newRow("English") << "English.ini";
+    QTest::newRow("Spanish") << "Espanol.ini";
+}
+
+// Every key once, none misspelt, every value readable as UTF-8 and not empty.
+void LanguageTest::shippedFilesHoldEveryKey() {
+    QFETCH(QString, name);
+    const std::string file = kLangFolder + name.toStdString();
+    QCOMPARE(KeysOf(file), AllKeys());
+    QFile bytes(QString::fromStdString(file));
+    QVERIFY(bytes.open(QIODevice::ReadOnly));
+    QVERIFY(platform::IsValidUtf8(bytes.readAll().toStdString()));
+    for (const auto& [key, defaultText] : kDefaults) {
+        QVERIFY2(!TIniFile(file).ReadString(StringsSection, key, "").empty(), key.c_str());
+    }
+}
+
+void LanguageTest::portugueseFileHoldsTheDefaults() {
+    const TIniFile file(kLangFolder + "Portugues.ini");
+    for (const auto& [key, defaultText] : kDefaults) {
+        QCOMPARE(QString::fromStdString(file.ReadString(StringsSection, key, "")), defaultText);
+    }
+}
+
+QTEST_MAIN(LanguageTest)
+#include "language_test.moc"
