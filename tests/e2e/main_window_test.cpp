@@ -2,6 +2,7 @@
 // start, and the settings file written when the window closes.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -44,6 +45,13 @@ TEST_F(MainWindowTest, WritesTheSettingsFileWhenItsWindowIsClosed) {
     EXPECT_EQ(*exitCode, 0);
     EXPECT_EQ(nonEmptyLines(folder().settingsFile()),
               (std::vector<std::string>{"[Config]", "LanguageFile=", "OpenWaveDir="}));
+}
+
+TEST_F(MainWindowTest, EndsWhenTheSystemAsksItToStop) {
+    startBatukey();
+    waitForMainWindow();
+    signalBatukey(SIGTERM);  // as at log-out or from a task manager
+    EXPECT_TRUE(waitForExit().has_value()) << "still running after SIGTERM";
 }
 
 TEST_F(MainWindowTest, ReportsEachMissingSoundFileInABoxBeforeTheWindowShows) {

@@ -45,14 +45,18 @@ std::vector<WindowId> Desktop::windows(pid_t pid, const std::string& titlePatter
                      .output);
 }
 
-bool Desktop::isViewable(const WindowId& window) const {
-    // A destroyed window makes xwininfo fail, and its output then lacks the map state.
-    return run({"xwininfo", "-id", window}).output.find("IsViewable") != std::string::npos;
+// xwininfo's report; empty for a window that no longer exists.
+std::string Desktop::describeWindow(const WindowId& window) const {
+    return run({"xwininfo", "-id", window}).output;
+}
+
+bool Desktop::isPopup(const WindowId& window) const {
+    return describeWindow(window).find("Override Redirect State: yes") != std::string::npos;
 }
 
 bool Desktop::waitUntilHidden(const WindowId& window, std::chrono::milliseconds timeout) const {
     const auto deadline = Clock::now() + timeout;
-    while (isViewable(window)) {
+    while (describeWindow(window).find("IsViewable") != std::string::npos) {
         if (Clock::now() >= deadline) return false;
         std::this_thread::sleep_for(kPollInterval);
     }
@@ -65,14 +69,13 @@ WindowId Desktop::activeWindow() const {
 }
 
 WindowSize Desktop::size(const WindowId& window) const {
-    const auto result = run({"xwininfo", "-id", window});
     WindowSize size{-1, -1};
-    for (const auto& line : lines(result.output)) {
+    for (const auto& line : lines(describeWindow(window))) {
         std::sscanf(line.c_str(), " Width: %d", &size.width);
         std::sscanf(line.c_str(), " Height: %d", &size.height);
     }
     if (size.width < 0 || size.height < 0) {
-        throw std::runtime_error("cannot read the size of window " + window + ": " + result.errors);
+        throw std::runtime_error("cannot read the size of window " + window);
     }
     return size;
 }
@@ -101,8 +104,13 @@ Clock::time_point Desktop::press(const std::string& key) const {
     return down;
 }
 
+void Desktop::click(const WindowId& window, int x, int y, int button) const {
+    xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click",
+             std::to_string(button)});
+}
+
 void Desktop::screenshot(const WindowId& window, const std::filesystem::path& file) const {
-    const auto result = run({"import", "-window", window, file.string()});
+    const auto result = run({"import", "-frame", "-window", window, file.string()});
     if (result.exitCode != 0) {
         throw std::runtime_error("cannot take a screenshot of window " + window + ": " +
                                  result.errors);

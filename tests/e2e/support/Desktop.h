@@ -33,6 +33,9 @@ class Desktop {
 
     // The visible windows of a process whose title matches an extended regular expression.
     std::vector<WindowId> windows(pid_t pid, const std::string& titlePattern) const;
+    // Whether the window is a pop-up (a menu, a tooltip) rather than a window the window
+    // manager looks after.
+    bool isPopup(const WindowId& window) const;
     // False when the window is still shown after the timeout.
     bool waitUntilHidden(const WindowId& window, std::chrono::milliseconds timeout) const;
 
@@ -50,15 +53,18 @@ class Desktop {
     Clock::time_point keyUp(const std::string& key) const;
     // Down, then up: returns the moment of the key down.
     Clock::time_point press(const std::string& key) const;
+    // Clicks a mouse button (1 left, 3 right) at a point inside the window.
+    void click(const WindowId& window, int x, int y, int button) const;
 
-    // A PNG (or any format named by the extension) of the window as it is shown.
+    // A PNG (or any format named by the extension) of the window as it is shown, with the
+    // window manager's frame when it has one.
     void screenshot(const WindowId& window, const std::filesystem::path& file) const;
 
   private:
     ChildProcess::Result run(std::vector<std::string> command) const;
     // An xdotool command that must succeed; throws std::runtime_error with its errors.
     void xdotool(std::vector<std::string> arguments) const;
-    bool isViewable(const WindowId& window) const;
+    std::string describeWindow(const WindowId& window) const;
 
     std::vector<std::string> environment_;
 };

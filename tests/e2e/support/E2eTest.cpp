@@ -41,11 +41,13 @@ void E2eTest::startBatukey() {
     batukey_ = std::make_unique<ChildProcess>(options);
 }
 
-WindowId E2eTest::waitForWindow(const std::string& titlePattern) {
+WindowId E2eTest::waitForWindow(const std::string& titlePattern,
+                                const std::function<bool(const WindowId&)>& accept) {
     const auto deadline = Clock::now() + kWindowTimeout;
     for (;;) {
-        const auto found = desktop_->windows(batukey_->pid(), titlePattern);
-        if (!found.empty()) return found.front();
+        for (const auto& window : desktop_->windows(batukey_->pid(), titlePattern)) {
+            if (!accept || accept(window)) return window;
+        }
         if (const auto exitCode = batukey_->wait(std::chrono::milliseconds(0))) {
             throw std::runtime_error("batukey ended with exit code " + std::to_string(*exitCode) +
                                      " before showing a window titled like '" + titlePattern +
@@ -64,6 +66,12 @@ WindowId E2eTest::waitForMainWindow() {
     const WindowId window = waitForWindow(kMainWindowTitle);
     desktop_->activate(window);
     return window;
+}
+
+WindowId E2eTest::waitForDialog(const WindowId& mainWindow) {
+    return waitForWindow(".*", [&](const WindowId& window) {
+        return window != mainWindow && !desktop_->isPopup(window);
+    });
 }
 
 std::string E2eTest::programOutput() const {

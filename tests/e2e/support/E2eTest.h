@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,11 +33,16 @@ class E2eTest : public ::testing::Test {
     // Starts the program from the folder as it is now.
     void startBatukey();
     pid_t batukeyPid() const { return batukey_->pid(); }
-    // Waits for a window of the program; throws std::runtime_error when none shows in time
-    // or the program ends first.
-    WindowId waitForWindow(const std::string& titlePattern);
+    // Waits for a window of the program whose title matches and that `accept` takes (any,
+    // when not given); throws std::runtime_error when none shows in time or the program ends
+    // first.
+    WindowId waitForWindow(const std::string& titlePattern,
+                           const std::function<bool(const WindowId&)>& accept = {});
     // Waits for the main window and gives it the keyboard focus.
     WindowId waitForMainWindow();
+    // Waits for a window of the program other than `mainWindow` and its menus.
+    WindowId waitForDialog(const WindowId& mainWindow);
+    void signalBatukey(int number) const { batukey_->signal(number); }
     // Waits at most kExitTimeout for the program to end: its exit code, or nothing.
     std::optional<int> waitForExit();
     // Saves a screenshot of the window as <name>.png among the run's screenshots.
