@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/Links.h"
+#include "app/ApplyLanguage.h"
 #include "app/TApplication.h"
 #include "app/TImage.h"
 #include "app/Unit1.h"
+#include "dialogs/SetKey.h"
 #include "dialogs/Sobre.h"
+#include "dialogs/uListaTeclas.h"
 #include "mainwindow_fixture.h"
 #include "platform/gui/DesktopShell.h"
 #include "platform/gui/FlatButton.h"
@@ -49,17 +51,27 @@ class ShellCalls final : public platform::ShellOpener {
     std::vector<Call> calls_;
 };
 
+// Points a window's global at `window` for the life of the object, as the start sequence does.
+template <class TWindow>
+class InForce {
+  public:
+    InForce(TWindow*& global, TWindow& window) : global_(global) { global_ = &window; }
+    ~InForce() { global_ = nullptr; }
+    InForce(const InForce&) = delete;
+    InForce& operator=(const InForce&) = delete;
+
+  private:
+    TWindow*& global_;
+};
+
 // Who owns what the shell opens.
 enum class Owner { Desktop, Dialog, MainWindow };
 
 // The main window in a program folder of its own, with the About dialog beside it.
 class Stage {
   public:
-    Stage() : window_(), dialog_(*window_.suiFrmCenter) { FrmSobre = &dialog_; }
-    ~Stage() {
-        FrmSobre = nullptr;
-        window_.close();
-    }
+    Stage() : dialog_(*window_.suiFrmCenter) {}
+    ~Stage() { window_.close(); }
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
 
@@ -88,6 +100,7 @@ class Stage {
     MessageBoxRecorder boxes_;
     TFrmCenter window_;
     TFrmSobre dialog_;
+    InForce<TFrmSobre> inForce_{FrmSobre, dialog_};
 };
 
 void Click(QWidget* widget) {
@@ -194,7 +207,26 @@ class AboutTest : public QObject {
     }
 
     void mailSubjectStaysBatukeyWithALanguageFileApplied() {
-        QSKIP("needs the language file and every window of the start sequence");
+        Stage stage;
+        TFrmSetKey setKey(stage.Window());
+        TFrmListaTeclas keyList(*stage.Window().suiFrmCenter);
+        const InForce<TFrmCenter> center(FrmCenter, stage.Window());
+        const InForce<TFrmSetKey> setKeyInForce(FrmSetKey, setKey);
+        const InForce<TFrmListaTeclas> keyListInForce(FrmListaTeclas, keyList);
+        stage.Program().Folder().Write("English.ini",
+                                       "[Strings]\r\nABT_ABOUT=About\r\n"
+                                       "ABT_LABEL_DEVELOP=Development:\r\n");
+        ApplyLanguage(stage.Program().File("English.ini"));
+        QCOMPARE(stage.Dialog().suiFrmSobre->Caption(), QStringLiteral("About"));
+
+        stage.Dialog().show();
+        Click(stage.Dialog().Label2);
+        Click(stage.Dialog().Label3);
+        QCOMPARE(stage.Shell().Calls().size(), 2u);
+        for (const ShellCalls::Call& call : stage.Shell().Calls()) {
+            QVERIFY2(call.target.endsWith(QStringLiteral("?Subject=Batukey")),
+                     qPrintable(call.target));
+        }
     }
 
     void logoTogglesTheNicknamesWhichKeepTheirStateForTheNextShowing() {
