@@ -8,8 +8,6 @@
 #include <filesystem>
 
 #include "app/KeyMap.h"
-#include "app/TImage.h"
-#include "app/Unit1.h"
 #include "app/uRotinas.h"
 #include "dialogs/SetKeyEdit.h"
 #include "platform/WavePreview.h"
