@@ -351,6 +351,7 @@ class LanguageTest : public QObject {
     void applyingTwiceGivesTheSameTexts();
     void emptySettingAtStartKeepsTheDesignTexts();
     void settingAtStartAppliesItsFile();
+    void settingNamingADeletedFileGivesDefaultsAndNoMessage();
     void menuCommandAppliesTheChosenFile();
     void cancelledMenuCommandChangesNothing();
     void windows1252FileShowsItsAccents();
@@ -469,6 +470,16 @@ void LanguageTest::settingAtStartAppliesItsFile() {
     folder.Write("batukey.ini", "[Config]\r\nLanguageFile=" + folder.File("Distinct.ini") + "\r\n");
     Program program(folder);
     VERIFY_EVERY_TARGET_SHOWS(Distinct);
+}
+
+// The defaults, not the design texts: the file is still applied.
+void LanguageTest::settingNamingADeletedFileGivesDefaultsAndNoMessage() {
+    TempFolder folder;
+    folder.Write("batukey.ini", "[Config]\r\nLanguageFile=" + folder.File("Gone.ini") + "\r\n");
+    MessageBoxRecorder boxes;
+    Program program(folder);
+    VERIFY_EVERY_TARGET_SHOWS(Default);
+    QVERIFY(boxes.Boxes().empty());
 }
 
 void LanguageTest::menuCommandAppliesTheChosenFile() {
