@@ -241,7 +241,7 @@ QStringList AllShown() {
     return shown;
 }
 
-// A language file's text: the section Strings with `texts`, UTF-8 unless given as bytes.
+// A language file in UTF-8: the section Strings with `texts`.
 std::string LanguageFileText(const std::map<std::string, QString>& texts) {
     std::string file = "[Strings]\r\n";
     for (const auto& [key, value] : texts) file += key + "=" + value.toStdString() + "\r\n";
@@ -561,7 +561,7 @@ void LanguageTest::shippedFilesHoldEveryKey_data() {
     QTest::newRow("Spanish") << "Espanol.ini";
 }
 
-// Every key once, none misspelt, every value readable as UTF-8 and not empty.
+// Every key, none misspelt, the file in UTF-8 and no value empty.
 void LanguageTest::shippedFilesHoldEveryKey() {
     QFETCH(QString, name);
     const std::string file = kLangFolder + name.toStdString();
