@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "support/ListeningThresholds.h"
 #include "support/NoiseBurst.h"
 #include "support/Recording.h"
 #include "support/SoundMatcher.h"
@@ -16,10 +17,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr int kRate = 44100;
-constexpr double kFound = 0.5;
-constexpr double kAbsent = 0.2;
-
 // A second of silence with copies of sounds added at given frames, at given gains.
 struct Placement {
     const Sound* sound;
@@ -27,20 +24,20 @@ struct Placement {
     float gain;
 };
 
-Sound mix(const std::vector<Placement>& placements, std::size_t frames = kRate) {
+Sound mix(const std::vector<Placement>& placements, std::size_t frames = kTestRate) {
     std::vector<float> samples(frames);
     for (const auto& p : placements) {
         for (std::size_t i = 0; i < p.sound->frames() && p.frame + i < frames; ++i) {
             samples[p.frame + i] += p.gain * p.sound->samples()[i];
         }
     }
-    return Sound(std::move(samples), kRate);
+    return Sound(std::move(samples), kTestRate);
 }
 
 class SoundMatcherTest : public ::testing::Test {
   protected:
-    const Sound kick_ = makeNoiseBurst(1, milliseconds(300), kRate);
-    const Sound snare_ = makeNoiseBurst(2, milliseconds(300), kRate);
+    const Sound kick_ = makeNoiseBurst(1, milliseconds(300), kTestRate);
+    const Sound snare_ = makeNoiseBurst(2, milliseconds(300), kTestRate);
 };
 
 TEST_F(SoundMatcherTest, FindsASoundAtTheFrameWhereItStartsAtAnyLevel) {
@@ -70,10 +67,10 @@ TEST_F(SoundMatcherTest, ScoresAnAbsentSoundOrSilenceNearZero) {
 
 TEST_F(SoundMatcherTest, TellsARestartFromAContinuation) {
     // The kick starts at 0 and again 100 ms later, cutting the first one short.
-    const std::size_t restart = kRate / 10;
+    const std::size_t restart = kTestRate / 10;
     std::vector<float> samples(kick_.samples().begin(), kick_.samples().begin() + restart);
     samples.insert(samples.end(), kick_.samples().begin(), kick_.samples().end());
-    const Sound recording(std::move(samples), kRate);
+    const Sound recording(std::move(samples), kTestRate);
     const Sound head = kick_.segment(milliseconds(0), milliseconds(50));
     const Sound continuation = kick_.segment(milliseconds(150), milliseconds(50));
     const SoundMatcher heads(recording, head);
@@ -94,16 +91,16 @@ TEST_F(SoundMatcherTest, SearchesOnlyAlignmentsThatFitTheRecording) {
 
 TEST_F(SoundMatcherTest, RejectsAnEmptyReferenceOrAnotherRate) {
     const Sound recording = mix({});
-    EXPECT_THROW(SoundMatcher(recording, Sound({}, kRate)), std::invalid_argument);
+    EXPECT_THROW(SoundMatcher(recording, Sound({}, kTestRate)), std::invalid_argument);
     EXPECT_THROW(SoundMatcher(recording, makeNoiseBurst(1, milliseconds(10), 48000)),
                  std::invalid_argument);
 }
 
 TEST(LevelTest, MeasuresFullScaleSilenceAndEmptyStretches) {
-    const Sound square(std::vector<float>{1, -1, 1, -1}, kRate);
+    const Sound square(std::vector<float>{1, -1, 1, -1}, kTestRate);
     EXPECT_NEAR(levelDb(square, 0, 4), 0, 1e-9);
-    EXPECT_NEAR(levelDb(Sound(std::vector<float>(4, 0.1F), kRate), 0, 4), -20, 1e-5);
-    EXPECT_EQ(levelDb(Sound(std::vector<float>(4), kRate), 0, 4),
+    EXPECT_NEAR(levelDb(Sound(std::vector<float>(4, 0.1F), kTestRate), 0, 4), -20, 1e-5);
+    EXPECT_EQ(levelDb(Sound(std::vector<float>(4), kTestRate), 0, 4),
               -std::numeric_limits<double>::infinity());
     EXPECT_EQ(levelDb(square, 3, 3), -std::numeric_limits<double>::infinity());
 }
@@ -155,10 +152,10 @@ TEST_F(SoundFileTest, ReportsAFileItCannotOpen) {
 
 TEST(RecordingTest, MapsFramesToTheClockBothWays) {
     const auto start = Clock::now();
-    const Recording recording(Sound(std::vector<float>(kRate), kRate), start);
-    EXPECT_EQ(recording.frameAt(start + milliseconds(500)), kRate / 2U);
+    const Recording recording(Sound(std::vector<float>(kTestRate), kTestRate), start);
+    EXPECT_EQ(recording.frameAt(start + milliseconds(500)), kTestRate / 2U);
     EXPECT_EQ(recording.frameAt(start - milliseconds(10)), 0U);
-    EXPECT_EQ(recording.timeOf(kRate / 4), start + milliseconds(250));
+    EXPECT_EQ(recording.timeOf(kTestRate / 4), start + milliseconds(250));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/E2eTest.h"
+#include "support/ListeningThresholds.h"
 #include "support/NoiseBurst.h"
 
 namespace e2e {
@@ -34,8 +35,9 @@ class DialogsTest : public E2eTest, public ::testing::WithParamInterface<DialogC
   protected:
     // A key map to show, as a user's would be.
     void bindTwoKeys() const {
-        folder().writeKeys({{65, folder().addSound("kick", makeNoiseBurst(1, kLength, 44100))},
-                            {83, folder().addSound("snare", makeNoiseBurst(2, kLength, 44100))}});
+        folder().writeKeys(
+            {{65, folder().addSound("kick", makeNoiseBurst(1, kLength, kTestRate))},
+             {83, folder().addSound("snare", makeNoiseBurst(2, kLength, kTestRate))}});
     }
 
     static constexpr std::chrono::milliseconds kLength{200};

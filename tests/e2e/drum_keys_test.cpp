@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/E2eTest.h"
+#include "support/ListeningThresholds.h"
 #include "support/NoiseBurst.h"
 #include "support/OnsetFinder.h"
 #include "support/SinkRecorder.h"
@@ -23,16 +24,9 @@ namespace {
 using std::chrono::duration_cast;
 using std::chrono::milliseconds;
 
-constexpr int kRate = 44100;
-constexpr double kFound = 0.5;
-constexpr double kAbsent = 0.2;
-constexpr double kSilenceDb = -60;
-// A sound may seem to start up to one of the sink's 10 ms blocks early (see the capture's
-// self-test); it must be heard within kLatest of its key press.
-constexpr milliseconds kEarliest{-20};
+// A key's sound must be heard within this of the key press.
 constexpr milliseconds kLatest{150};
-// Unbroken playback keeps every part of a sound where its start puts it, to a few frames.
-constexpr Milliseconds kMaxJump{0.1};
+// A later part of a sound is looked for this near its place first.
 constexpr milliseconds kNear{5};
 // A while after the last sound, so the recording holds its end.
 constexpr milliseconds kTail{300};
@@ -55,14 +49,15 @@ class DrumKeysTest : public E2eTest {
     void startWithPads(const std::vector<Pad>& pads, milliseconds length) {
         std::vector<KeyBinding> bindings;
         for (const auto& pad : pads) {
-            const auto file = folder().addSound(pad.key, makeNoiseBurst(pad.seed, length, kRate));
+            const auto file =
+                folder().addSound(pad.key, makeNoiseBurst(pad.seed, length, kTestRate));
             bindings.push_back({pad.code, file});
             sounds_.emplace(pad.key, Sound::read(file));
         }
         folder().writeKeys(bindings);
         startBatukey();
         waitForMainWindow();
-        recorder_.emplace(environment(), kRate);
+        recorder_.emplace(environment(), kTestRate);
     }
 
     const Sound& sound(const Pad& pad) const { return sounds_.at(pad.key); }

@@ -1,5 +1,6 @@
-// The program as a user starts and ends it: its window, the boxes for missing sound files at
-// start, and the settings file written when the window closes.
+// The program as a user starts and ends it: its window with the focus, the boxes for missing
+// sound files at start, the settings file written when the window closes, and an end when the
+// system asks for one.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "support/E2eTest.h"
+#include "support/ListeningThresholds.h"
 #include "support/NoiseBurst.h"
 
 namespace e2e {
@@ -29,9 +31,9 @@ class MainWindowTest : public E2eTest {};
 
 TEST_F(MainWindowTest, ShowsItsWindowWithTheKeyboardFocusOnAFirstRun) {
     startBatukey();
-    const WindowId window = waitForMainWindow();
+    const WindowId window = waitForWindow(kMainWindowTitle);
+    EXPECT_TRUE(desktop().waitUntilActive(window, kWindowTimeout)) << "the window has no focus";
     screenshot(window, "main-window");
-    EXPECT_EQ(desktop().activeWindow(), window);
     EXPECT_EQ(desktop().size(window), (WindowSize{357, 291}));
 }
 
@@ -55,7 +57,8 @@ TEST_F(MainWindowTest, EndsWhenTheSystemAsksItToStop) {
 }
 
 TEST_F(MainWindowTest, ReportsEachMissingSoundFileInABoxBeforeTheWindowShows) {
-    const auto present = folder().addSound("present", makeNoiseBurst(1, milliseconds(100), 44100));
+    const auto present =
+        folder().addSound("present", makeNoiseBurst(1, milliseconds(100), kTestRate));
     folder().writeKeys({{65, folder().path() / "sounds" / "missing-1.wav"},
                         {83, present},
                         {68, folder().path() / "sounds" / "missing-2.wav"}});

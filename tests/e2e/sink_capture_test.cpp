@@ -7,6 +7,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/E2eEnvironment.h"
+#include "support/ListeningThresholds.h"
 #include "support/NoiseBurst.h"
 #include "support/OnsetFinder.h"
 #include "support/SinkRecorder.h"
@@ -16,15 +17,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr int kRate = 44100;
-constexpr double kFound = 0.5;
-constexpr double kAbsent = 0.2;
-constexpr double kSilenceDb = -60;
-// The sink mixes in blocks of about 10 ms, so captured frames are tied to the clock only to
-// within a block: a sound may seem to start slightly before what started it.
-constexpr milliseconds kEarliest{-20};
-// Unbroken playback keeps every part of a sound where its start puts it, to a few frames.
-constexpr Milliseconds kMaxJump{0.1};
 // paplay opens its own connection and stream before it plays: more than a key press needs.
 constexpr milliseconds kLatest{400};
 
@@ -47,11 +39,11 @@ class SinkCaptureTest : public ::testing::Test {
 
 TEST_F(SinkCaptureTest, FindsAFilePlayedThroughTheSinkWhenItWasPlayed) {
     const auto played = folder_ / "played.wav";
-    makeNoiseBurst(11, milliseconds(400), kRate).write(played);
+    makeNoiseBurst(11, milliseconds(400), kTestRate).write(played);
     const Sound reference = Sound::read(played);
-    const Sound unplayed = makeNoiseBurst(12, milliseconds(400), kRate);
+    const Sound unplayed = makeNoiseBurst(12, milliseconds(400), kTestRate);
 
-    SinkRecorder recorder(*environment_, kRate);
+    SinkRecorder recorder(*environment_, kTestRate);
     std::this_thread::sleep_for(milliseconds(300));
     const auto started = Clock::now();
     const auto player = ChildProcess::run({"paplay", played.string()}, environment_->forChild(),

@@ -68,6 +68,15 @@ WindowId Desktop::activeWindow() const {
     return found.empty() ? WindowId() : found.front();
 }
 
+bool Desktop::waitUntilActive(const WindowId& window, std::chrono::milliseconds timeout) const {
+    const auto deadline = Clock::now() + timeout;
+    while (activeWindow() != window) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
+}
+
 WindowSize Desktop::size(const WindowId& window) const {
     WindowSize size{-1, -1};
     for (const auto& line : lines(describeWindow(window))) {

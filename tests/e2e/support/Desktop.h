@@ -41,6 +41,8 @@ class Desktop {
 
     // The window that has the focus; empty when none has.
     WindowId activeWindow() const;
+    // False when the window has not got the focus by the timeout.
+    bool waitUntilActive(const WindowId& window, std::chrono::milliseconds timeout) const;
     // The size of the window's inside, without the window manager's frame.
     WindowSize size(const WindowId& window) const;
 
