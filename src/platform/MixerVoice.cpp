@@ -13,6 +13,10 @@ namespace {
 constexpr std::uint32_t kTailMs = 100;
 constexpr std::uint32_t kGenerationMask = 0x3FFFFFFFu;
 
+std::uint32_t TailFrames(const PcmFormat& format) {
+    return std::max(1u, format.rate * kTailMs / 1000);
+}
+
 }  // namespace
 
 MixerVoice::MixerVoice(const PcmFormat& format, const std::uint8_t* ring, std::uint32_t ringFrames,
@@ -22,8 +26,8 @@ MixerVoice::MixerVoice(const PcmFormat& format, const std::uint8_t* ring, std::u
       ringFrames_(ringFrames),
       request_(Pack(State{})),
       published_(Pack(State{})),
-      tail_(std::size_t{std::max(1u, format.rate * kTailMs / 1000)} * format.FrameBytes()),
-      tailFrames_(std::max(1u, format.rate * kTailMs / 1000)),
+      tail_(std::size_t{TailFrames(format)} * format.FrameBytes()),
+      tailFrames_(TailFrames(format)),
       resamplerA_(format.channels),
       resamplerB_(format.channels),
       main_(format),

@@ -13,6 +13,7 @@ VoiceResampler::~VoiceResampler() {
 }
 
 void VoiceResampler::SetRates(std::uint32_t inRate, std::uint32_t outRate) {
+    if (inRate == inRate_ && outRate == outRate_) return;
     inRate_ = inRate;
     outRate_ = outRate;
     if (inRate == outRate) {
