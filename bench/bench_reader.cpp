@@ -3,11 +3,14 @@
 //     seek to 0, read the 4-second buffer (the open decodes the head);
 //   - restart: what every further key press costs: seek to 0 and read the 4-second buffer,
 //     which copies from the decoded head;
-//   - crossing refill: the first 400 ms refill that reaches past the head after a restart,
-//     which for lossy formats decodes the file's start again to stand right after the head;
-//   - throughput: a whole 30-second file read in 400 ms refills through the reader, against a
-//     bare libsndfile loop reading the same file into the same buffers (opening included in
-//     both), as a ratio.
+//   - crossing refill: the first 400 ms refill that reaches past the head after a restart. At
+//     a file's first restart, lossy formats decode the file's start again to stand right
+//     after the head; from then on a second session waits there (shown apart: first, then
+//     p50/p99 of the later ones);
+//   - decode ratio: processor time to read a 30-second file from 5 s on (past the head, where
+//     every frame is decoded) in 400 ms refills through the reader, against a bare libsndfile
+//     loop reading the same frames into the same buffers. The opening and the head are left
+//     out of both: their cost is the first fill's.
 // Files are 44.1 kHz stereo, written at start into a temporary folder.
 
 #include <sndfile.h>
@@ -32,11 +35,12 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRate = 44100;
 constexpr std::uint32_t kBufferBytes = kRate * 4 * 4;  // 4 s of 16-bit stereo
 constexpr std::uint32_t kRefillBytes = kBufferBytes / 10;
+constexpr std::uint32_t kUntimedBytes = kRate * 4 * 5;  // the first 5 s of the file
 constexpr double kFileSeconds = 30.0;
 constexpr int kFirstFills = 30;
 constexpr int kRestarts = 2000;
 constexpr int kCrossings = 30;
-constexpr int kThroughputRuns = 7;
+constexpr int kThroughputRuns = 15;
 
 struct Format {
     const char* name;
@@ -118,8 +122,14 @@ Spread Restart(const std::string& path, std::vector<std::uint8_t>& buffer) {
     return SpreadOf(times);
 }
 
-Spread CrossingRefill(const std::string& path, std::vector<std::uint8_t>& buffer) {
+struct Crossings {
+    double first;
+    Spread later;
+};
+
+Crossings CrossingRefill(const std::string& path, std::vector<std::uint8_t>& buffer) {
     TrkAudioFileReader reader(path);
+    for (int refill = 0; refill < 5; ++refill) reader.Read(buffer.data(), kBufferBytes);
     std::vector<double> times;
     for (int i = 0; i < kCrossings; ++i) {
         reader.Seek(0);
@@ -128,9 +138,11 @@ Spread CrossingRefill(const std::string& path, std::vector<std::uint8_t>& buffer
         const auto start = Clock::now();
         reader.Read(buffer.data(), kRefillBytes);  // 4.4 s to 4.8 s: past the head
         times.push_back(MicrosecondsSince(start));
-        for (int refill = 0; refill < 5; ++refill) reader.Read(buffer.data(), kRefillBytes);
+        for (int refill = 0; refill < 10; ++refill) reader.Read(buffer.data(), kRefillBytes);
     }
-    return SpreadOf(times);
+    const double first = times.front();
+    times.erase(times.begin());
+    return {first, SpreadOf(times)};
 }
 
 // Processor time of the calling thread, so that other processes on the machine do not count.
@@ -141,22 +153,26 @@ double ThreadMicroseconds() {
 }
 
 double ReaderPass(const std::string& path, std::vector<std::uint8_t>& buffer) {
-    const double start = ThreadMicroseconds();
     TrkAudioFileReader reader(path);
+    reader.Read(buffer.data(), kUntimedBytes);
+    const double start = ThreadMicroseconds();
     while (reader.Read(buffer.data(), kRefillBytes) == kRefillBytes) {
     }
     return ThreadMicroseconds() - start;
 }
 
 double BarePass(const std::string& path, std::vector<std::uint8_t>& buffer) {
-    const double start = ThreadMicroseconds();
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    auto* samples = reinterpret_cast<short*>(buffer.data());
+    sf_readf_short(file, samples, kUntimedBytes / 4);
+    const double start = ThreadMicroseconds();
     const sf_count_t frames = kRefillBytes / 4;
-    while (sf_readf_short(file, reinterpret_cast<short*>(buffer.data()), frames) == frames) {
+    while (sf_readf_short(file, samples, frames) == frames) {
     }
+    const double time = ThreadMicroseconds() - start;
     sf_close(file);
-    return ThreadMicroseconds() - start;
+    return time;
 }
 
 // Best of several alternating passes of each, so that both see the same cache and clock.
@@ -176,10 +192,10 @@ int main() {
     char folderName[] = "/tmp/bench_reader_XXXXXX";
     if (!::mkdtemp(folderName)) return 1;
     const std::string folder = folderName;
-    std::vector<std::uint8_t> buffer(kBufferBytes);
+    std::vector<std::uint8_t> buffer(kUntimedBytes);
 
-    std::printf("%-5s %28s %28s %28s %12s\n", "", "first fill us p50/p99/max",
-                "restart us p50/p99/max", "crossing refill us p50/p99", "decode ratio");
+    std::printf("%-5s %28s %28s %33s %12s\n", "", "first fill us p50/p99/max",
+                "restart us p50/p99/max", "crossing refill us first/p50/p99", "decode ratio");
     double worstRestartP99 = 0;
     double worstRatio = 0;
     for (const Format& format : kFormats) {
@@ -187,11 +203,11 @@ int main() {
         WriteSound(path, format.sfFormat);
         const Spread first = FirstFill(path, buffer);
         const Spread restart = Restart(path, buffer);
-        const Spread crossing = CrossingRefill(path, buffer);
+        const Crossings crossing = CrossingRefill(path, buffer);
         const double ratio = ThroughputRatio(path, buffer);
-        std::printf("%-5s %9.0f %9.0f %8.0f %9.1f %9.1f %8.1f %14.0f %13.0f %12.3f\n", format.name,
-                    first.p50, first.p99, first.max, restart.p50, restart.p99, restart.max,
-                    crossing.p50, crossing.p99, ratio);
+        std::printf("%-5s %9.0f %9.0f %8.0f %9.1f %9.1f %8.1f %11.0f %10.0f %10.0f %12.3f\n",
+                    format.name, first.p50, first.p99, first.max, restart.p50, restart.p99,
+                    restart.max, crossing.first, crossing.later.p50, crossing.later.p99, ratio);
         worstRestartP99 = std::max(worstRestartP99, restart.p99);
         worstRatio = std::max(worstRatio, ratio);
     }
