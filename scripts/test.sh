@@ -1,9 +1,35 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Batukey with its tests and runs every test
-# (labels unit, widgets and e2e).
+# Installs what is missing, builds Batukey with its tests and runs every test (labels unit,
+# widgets and e2e); then builds the unit and widget tests again with AddressSanitizer +
+# UndefinedBehaviorSanitizer and with ThreadSanitizer and runs them in both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+jobs="$(nproc)"
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+# The sanitizer builds need only the unit and widget tests: the program, the end-to-end tests
+# and the benchmarks stay out of them.
+sanitized_targets=()
+for test_source in tests/unit/*_test.cpp tests/widgets/*_test.cpp; do
+  sanitized_targets+=("$(basename "$test_source" .cpp)")
+done
+
+suppressions="$PWD/scripts/sanitizer-suppressions"
+# Any report fails its test; reports name the source line.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1"
+export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp:print_suppressions=0"
+
+for build in asan:address tsan:thread; do
+  dir="build-${build%%:*}"
+  sanitizer="${build#*:}"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE="$sanitizer" \
+    -DBUILD_BENCHMARKS=OFF
+  cmake --build "$dir" -j"$jobs" --target "${sanitized_targets[@]}"
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" -L 'unit|widgets'
+done
