@@ -217,8 +217,14 @@ bool TFrmCenter::PlayKey(std::uint16_t keyCode) {
     return true;
 }
 
+// Qt's event delivery does not unwind cleanly, so an error of a key press (an output device
+// that cannot be opened) goes to the general error report from here instead of escaping.
 void TFrmCenter::keyPressEvent(QKeyEvent* event) {
-    FormKeyDown(platform::VirtualKeyCode(event));
+    try {
+        FormKeyDown(platform::VirtualKeyCode(event));
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
 }
 
 void TFrmCenter::keyReleaseEvent(QKeyEvent* event) {
