@@ -1,0 +1,393 @@
+// Key press to sound at the sink, end to end, through a real PulseAudio server: run it inside
+// the end-to-end desktop (scripts/e2e-env.sh, a 48 kHz null sink named "null"), which it
+// records from the sink's monitor with timestamps on the steady clock of the triggers.
+//
+// Three triggers take turns, 100 ms apart, on the same 48 kHz sample and SDL buffer size:
+//   - key: a real key press (QKeyEvent) delivered to a real main window TFrmCenter;
+//   - PlayKey: the window's PlayKey called directly;
+//   - SDL_mixer: Mix_PlayChannel on SDL_mixer's own device, the reference.
+// Each onset is the first recorded sample above a threshold after its trigger. Then a
+// continuous tone plays through the window's mixer while 8 other keys are struck 10 times a
+// second; every stretch of silence inside the tone is a dropout.
+//
+//   bench_latency [rounds] [dropout seconds]      (defaults 60 and 60)
+// The output buffer follows BATUKEY_OUTPUT_FRAMES when set (SdlStreamBackend.h).
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <pulse/error.h>
+#include <pulse/simple.h>
+#include <sndfile.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Unit1.h"
+#include "app/uRotinas.h"
+#include "decode/rkAudioFileRead.h"
+#include "engine/DeviceList.h"
+#include "platform/ExeName.h"
+#include "platform/SdlStreamBackend.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Ms = std::chrono::duration<double, std::milli>;
+
+constexpr int kRate = 48000;
+constexpr int kFragmentFrames = kRate * 2 / 1000;  // 2 ms fragments from the monitor
+constexpr auto kTriggerSpacing = std::chrono::milliseconds(100);
+constexpr auto kSearchWindow = std::chrono::milliseconds(90);
+constexpr float kOnsetLevel = 0.05f;
+constexpr int kDrumKeys = 8;
+constexpr auto kDrumPeriod = std::chrono::milliseconds(100);
+constexpr int kGapFrames = kRate / 2000;  // 0.5 ms of silence inside the tone is a gap
+constexpr double kGoalMs = 8.0;
+constexpr double kJitterGoalMs = 1.0;
+
+// ---- sounds ----
+
+void WriteWav(const std::string& path, const std::vector<short>& samples) {
+    SF_INFO info{};
+    info.channels = 1;
+    info.samplerate = kRate;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file) throw std::runtime_error("cannot write " + path);
+    sf_write_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(file);
+}
+
+// A 1 kHz square, loud from its very first sample, so its onset is sharp.
+std::vector<short> Click(double seconds) {
+    std::vector<short> samples(static_cast<std::size_t>(seconds * kRate));
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = (i / 24) % 2 ? -12000 : 12000;
+    return samples;
+}
+
+std::vector<short> Tone(double seconds, double hz, double level) {
+    std::vector<short> samples(static_cast<std::size_t>(seconds * kRate));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double phase = 2 * std::numbers::pi * hz * static_cast<double>(i) / kRate;
+        samples[i] = static_cast<short>(level * 32767 * std::sin(phase));
+    }
+    return samples;
+}
+
+// ---- the sink's monitor, timestamped ----
+
+class SinkRecorder {
+  public:
+    SinkRecorder() {
+        const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<std::uint32_t>(-1);
+        attr.fragsize = kFragmentFrames * sizeof(short);
+        int error = 0;
+        stream_ = pa_simple_new(nullptr, "bench_latency", PA_STREAM_RECORD, "null.monitor",
+                                "monitor", &spec, nullptr, &attr, &error);
+        if (!stream_) throw std::runtime_error(std::string("recording: ") + pa_strerror(error));
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~SinkRecorder() {
+        stop_ = true;
+        thread_.join();
+        pa_simple_free(stream_);
+    }
+
+    // Every sample recorded so far and the steady-clock time of sample 0.
+    std::vector<short> Samples(Clock::time_point* start) const {
+        std::lock_guard lock(mutex_);
+        *start = Start();
+        return samples_;
+    }
+    void Clear() {
+        std::lock_guard lock(mutex_);
+        base_ += samples_.size();
+        samples_.clear();
+        offsets_.clear();
+    }
+
+  private:
+    void Run() {
+        std::vector<short> fragment(kFragmentFrames);
+        while (!stop_) {
+            int error = 0;
+            if (pa_simple_read(stream_, fragment.data(), fragment.size() * sizeof(short), &error) <
+                0) {
+                std::fprintf(stderr, "recording stopped: %s\n", pa_strerror(error));
+                return;
+            }
+            const auto now = Clock::now();
+            const pa_usec_t latency = pa_simple_get_latency(stream_, &error);
+            std::lock_guard lock(mutex_);
+            samples_.insert(samples_.end(), fragment.begin(), fragment.end());
+            // When the sink played the fragment's last sample, minus the count of samples
+            // before it: the time of sample 0, as this fragment says.
+            const double end = static_cast<double>(base_ + samples_.size()) / kRate;
+            offsets_.push_back(std::chrono::duration<double>(now.time_since_epoch()).count() -
+                               static_cast<double>(latency) * 1e-6 - end);
+        }
+    }
+
+    // The recording path's latency varies with scheduling; the median over every fragment is
+    // the calibrated start of the monitor's own steady timeline.
+    Clock::time_point Start() const {
+        std::vector<double> sorted = offsets_;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const double start = sorted[sorted.size() / 2] + static_cast<double>(base_) / kRate;
+        return Clock::time_point(
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(start)));
+    }
+
+    pa_simple* stream_ = nullptr;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    std::vector<short> samples_;
+    std::vector<double> offsets_;
+    std::size_t base_ = 0;
+};
+
+// ---- statistics ----
+
+struct Summary {
+    double median, p5, p95, max;
+    std::size_t count, missed;
+};
+
+double Percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+Summary Summarise(const std::vector<double>& ms, std::size_t missed) {
+    if (ms.empty()) return {0, 0, 0, 0, 0, missed};
+    return {Percentile(ms, 0.5),
+            Percentile(ms, 0.05),
+            Percentile(ms, 0.95),
+            *std::max_element(ms.begin(), ms.end()),
+            ms.size(),
+            missed};
+}
+
+void Print(const char* name, const Summary& s) {
+    std::printf(
+        "%-10s n=%zu missed=%zu  median %.2f ms  p5 %.2f  p95 %.2f  max %.2f  "
+        "spread(p95-p5) %.2f ms\n",
+        name, s.count, s.missed, s.median, s.p5, s.p95, s.max, s.p95 - s.p5);
+}
+
+// Milliseconds from each trigger to the first loud sample after it; missing ones are counted.
+std::vector<double> Onsets(const std::vector<short>& samples, Clock::time_point start,
+                           const std::vector<Clock::time_point>& triggers, std::size_t* missed) {
+    std::vector<double> ms;
+    for (const auto trigger : triggers) {
+        const double from = std::chrono::duration<double>(trigger - start).count() * kRate;
+        const auto first = static_cast<std::size_t>(std::max(0.0, from));
+        const auto last =
+            std::min(samples.size(),
+                     first + static_cast<std::size_t>(Ms(kSearchWindow).count() * kRate / 1000));
+        std::size_t i = first;
+        while (i < last && std::abs(samples[i]) < kOnsetLevel * 32768) ++i;
+        if (i == last) {
+            ++*missed;
+            continue;
+        }
+        ms.push_back((static_cast<double>(i) - from) * 1000.0 / kRate);
+    }
+    return ms;
+}
+
+// Stretches of at least kGapFrames near-zero samples between the first and the last loud one.
+std::size_t Gaps(const std::vector<short>& samples) {
+    const auto loud = [](short s) { return std::abs(s) > 64; };
+    const auto begin = std::find_if(samples.begin(), samples.end(), loud);
+    const auto end = std::find_if(samples.rbegin(), samples.rend(), loud).base();
+    std::size_t gaps = 0;
+    int quiet = 0;
+    for (auto it = begin; it < end; ++it) {
+        quiet = std::abs(*it) <= 2 ? quiet + 1 : 0;
+        if (quiet == kGapFrames) ++gaps;
+    }
+    return gaps;
+}
+
+// ---- the program under test ----
+
+void WaitWithEvents(Clock::duration span) {
+    const auto until = Clock::now() + span;
+    while (Clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+}
+
+void PressKey(TFrmCenter& window, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&window, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(&window, &release);
+}
+
+std::uint16_t DrumKey(int i) {
+    return static_cast<std::uint16_t>('B' + i);
+}
+
+void WriteProgramFolder(const QTemporaryDir& dir, double toneSeconds) {
+    const std::string folder = dir.path().toStdString() + "/";
+    WriteWav(folder + "click.wav", Click(0.03));
+    WriteWav(folder + "tone.wav", Tone(toneSeconds, 997.0, 0.25));
+    std::string keys = "65;click.wav\r\n90;tone.wav\r\n";
+    for (int i = 0; i < kDrumKeys; ++i) {
+        const std::string name = "drum" + std::to_string(i) + ".wav";
+        WriteWav(folder + name, Tone(0.05, 200.0 + 50 * i, 0.05));
+        keys += std::to_string(DrumKey(i)) + ";" + name + "\r\n";
+    }
+    std::FILE* file = std::fopen((folder + "Keys.txt").c_str(), "wb");
+    std::fputs(keys.c_str(), file);
+    std::fclose(file);
+    platform::OverrideExeName(folder + "batukey");
+}
+
+struct Latencies {
+    std::vector<Clock::time_point> key, playKey, sdlMixer;
+};
+
+Latencies TriggerRounds(TFrmCenter& window, Mix_Chunk* chunk, int rounds) {
+    Latencies triggers;
+    // A first round unrecorded: channels make their buffers on their first play.
+    for (int round = -1; round < rounds; ++round) {
+        const auto key = Clock::now();
+        PressKey(window, Qt::Key_A);
+        WaitWithEvents(kTriggerSpacing);
+        const auto direct = Clock::now();
+        window.PlayKey('A');
+        WaitWithEvents(kTriggerSpacing);
+        const auto mixer = Clock::now();
+        Mix_PlayChannel(-1, chunk, 0);
+        WaitWithEvents(kTriggerSpacing);
+        if (round < 0) continue;
+        triggers.key.push_back(key);
+        triggers.playKey.push_back(direct);
+        triggers.sdlMixer.push_back(mixer);
+    }
+    return triggers;
+}
+
+std::size_t DropoutRun(TFrmCenter& window, SinkRecorder& recorder, int seconds) {
+    recorder.Clear();
+    window.PlayKey('Z');
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < end) {
+        for (int i = 0; i < kDrumKeys; ++i) window.PlayKey(DrumKey(i));
+        WaitWithEvents(kDrumPeriod);
+    }
+    WaitWithEvents(std::chrono::milliseconds(200));
+    Clock::time_point start;
+    return Gaps(recorder.Samples(&start));
+}
+
+int Run(int rounds, int dropoutSeconds) {
+    if (!std::getenv("PULSE_SERVER")) {
+        std::fprintf(stderr, "PULSE_SERVER is not set: run inside scripts/e2e-env.sh's desktop\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    WriteProgramFolder(dir, dropoutSeconds + 5.0);
+    const std::uint16_t frames = platform::OutputBufferFrames();
+
+    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, frames, nullptr, 0) != 0) {
+        std::fprintf(stderr, "SDL_mixer: %s\n", Mix_GetError());
+        return 2;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV((dir.path() + "/click.wav").toStdString().c_str());
+    if (!chunk) {
+        std::fprintf(stderr, "SDL_mixer: %s\n", Mix_GetError());
+        return 2;
+    }
+
+    rkAudioFileReadInitialize();
+    rkDSMixerInitialize();
+    int argc = 1;
+    char name[] = "bench_latency";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    LoadSettings();
+    int result = 0;
+    {
+        TFrmCenter window;
+        window.show();
+        WaitWithEvents(std::chrono::milliseconds(300));
+        SinkRecorder recorder;
+        WaitWithEvents(std::chrono::milliseconds(300));
+        const Latencies triggers = TriggerRounds(window, chunk, rounds);
+        WaitWithEvents(std::chrono::milliseconds(200));
+        Clock::time_point start;
+        const std::vector<short> samples = recorder.Samples(&start);
+
+        std::printf("driver %s, SDL buffer %u frames at %d Hz (%.2f ms)\n",
+                    SDL_GetCurrentAudioDriver(), frames, kRate, 1000.0 * frames / kRate);
+        std::size_t missed[3] = {0, 0, 0};
+        const Summary key = Summarise(Onsets(samples, start, triggers.key, &missed[0]), missed[0]);
+        const Summary direct =
+            Summarise(Onsets(samples, start, triggers.playKey, &missed[1]), missed[1]);
+        const Summary mixer =
+            Summarise(Onsets(samples, start, triggers.sdlMixer, &missed[2]), missed[2]);
+        Print("key", key);
+        Print("PlayKey", direct);
+        Print("SDL_mixer", mixer);
+        const double ratio = mixer.median > 0 ? key.median / mixer.median : 0;
+        std::printf("ratio of medians key/SDL_mixer %.2f (goal <= 1.0)\n", ratio);
+
+        const std::size_t gaps = DropoutRun(window, recorder, dropoutSeconds);
+        std::printf(
+            "dropouts: %zu gaps in %d s of tone with %d keys struck every %lld ms\n", gaps,
+            dropoutSeconds, kDrumKeys,
+            static_cast<long long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(kDrumPeriod).count()));
+        const bool met =
+            ratio <= 1.0 && key.median <= kGoalMs && key.p95 - key.p5 <= kJitterGoalMs && gaps == 0;
+        std::printf(
+            "latency key median %.2f ms, spread %.2f ms, SDL_mixer median %.2f ms "
+            "spread %.2f ms, ratio %.2f, dropouts %zu, %u frames: %s\n",
+            key.median, key.p95 - key.p5, mixer.median, mixer.p95 - mixer.p5, ratio, gaps, frames,
+            met ? "goals met" : "goals NOT met");
+        result = met ? 0 : 1;
+    }
+    Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    rkDSMixerFinalize();
+    rkAudioFileReadFinalize();
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 60;
+    const int dropoutSeconds = argc > 2 ? std::atoi(argv[2]) : 60;
+    if (rounds < 1 || dropoutSeconds < 1) {
+        std::fprintf(stderr, "usage: bench_latency [rounds >= 1] [dropout seconds >= 1]\n");
+        return 2;
+    }
+    try {
+        return Run(rounds, dropoutSeconds);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_latency: %s\n", error.what());
+        return 2;
+    }
+}
