@@ -31,6 +31,9 @@ bool InitWithPreferredDriver() {
 }  // namespace
 
 SdlAudioSession::SdlAudioSession() {
+    // SDL's audio brings up its event subsystem, which would catch SIGINT/SIGTERM and turn them
+    // into quit events nobody reads: the program must end when the system asks it to.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     ready_ = InitWithPreferredDriver() || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
