@@ -30,6 +30,11 @@ std::atomic<Clock*> installedClock{nullptr};
 
 }  // namespace
 
+std::int64_t Clock::NowNs() {
+    const auto elapsed = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
+}
+
 Clock& SystemClock() {
     static SteadyClock clock;
     return clock;

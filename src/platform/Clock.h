@@ -12,10 +12,12 @@ namespace platform {
 constexpr std::uint32_t INFINITE = 0xFFFFFFFFu;
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Milliseconds as an unsigned 32-bit count that wraps.
     virtual std::uint32_t TickCount() = 0;
+    // Nanoseconds on the same steady timeline, for the moments at which sounds are started.
+    virtual std::int64_t NowNs();
     // With `lock` held, blocks on `cv` until `ready()` is true or `ms` of this clock's time
     // passed (INFINITE: no limit). Returns ready().
     virtual bool WaitFor(std::condition_variable_any& cv, std::unique_lock<std::mutex>& lock,
@@ -32,6 +34,8 @@ Clock& SystemClock();
 Clock& ActiveClock();
 void SetActiveClock(Clock* clock);
 
-inline std::uint32_t GetTickCount() { return ActiveClock().TickCount(); }
+inline std::uint32_t GetTickCount() {
+    return ActiveClock().TickCount();
+}
 
 }  // namespace platform

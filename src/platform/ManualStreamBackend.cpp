@@ -61,24 +61,28 @@ int ManualStreamBackend::OpenCount() const {
     return opens_;
 }
 
-std::vector<std::uint8_t> ManualStreamBackend::Render(std::uint32_t frames) {
+std::vector<std::uint8_t> ManualStreamBackend::Render(std::uint32_t frames,
+                                                      std::int64_t firstFrameTriggerNs) {
     std::lock_guard lock(mutex_);
     std::vector<std::uint8_t> out(std::size_t{frames} * format_.FrameBytes(),
                                   format_.bits == 8 ? 128 : 0);
-    if (mixer_ != nullptr && started_ && !lost_) mixer_->Render(out.data(), frames);
+    if (mixer_ != nullptr && started_ && !lost_)
+        mixer_->Render(out.data(), frames, firstFrameTriggerNs);
     return out;
 }
 
-std::vector<float> ManualStreamBackend::RenderFloat(std::uint32_t frames) {
+std::vector<float> ManualStreamBackend::RenderFloat(std::uint32_t frames,
+                                                    std::int64_t firstFrameTriggerNs) {
     const std::uint16_t bits = Format().bits;
-    const std::vector<std::uint8_t> bytes = Render(frames);
+    const std::vector<std::uint8_t> bytes = Render(frames, firstFrameTriggerNs);
     std::vector<float> samples(bytes.size() * 8 / bits);
     DecodeSamples(bytes.data(), bits, samples.size(), samples.data());
     return samples;
 }
 
-std::vector<std::int16_t> ManualStreamBackend::RenderInt16(std::uint32_t frames) {
-    const std::vector<float> samples = RenderFloat(frames);
+std::vector<std::int16_t> ManualStreamBackend::RenderInt16(std::uint32_t frames,
+                                                           std::int64_t firstFrameTriggerNs) {
+    const std::vector<float> samples = RenderFloat(frames, firstFrameTriggerNs);
     std::vector<std::int16_t> out(samples.size());
     std::transform(samples.begin(), samples.end(), out.begin(),
                    [](float s) { return static_cast<std::int16_t>(s * 32768.0f); });

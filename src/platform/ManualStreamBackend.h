@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "MixerVoice.h"
 #include "StreamBackend.h"
 
 namespace platform {
@@ -30,12 +31,18 @@ class ManualStreamBackend : public StreamBackend {
     int OpenCount() const;
 
     // Mixes `frames` frames and returns them interleaved in the stream's format. A stream
-    // that is closed, not started or lost renders silence and moves no voice.
-    std::vector<std::uint8_t> Render(std::uint32_t frames);
+    // that is closed, not started or lost renders silence and moves no voice. Sounds waiting
+    // to start begin at the first frame, unless `firstFrameTriggerNs` says which trigger
+    // moment (on the active clock's NowNs timeline) that frame answers to
+    // (SoftwareMixer::Render).
+    std::vector<std::uint8_t> Render(std::uint32_t frames,
+                                     std::int64_t firstFrameTriggerNs = kStartAtOnce);
     // The same, as samples scaled to -1 .. 1 (16-bit: value / 32768; 8-bit: (value-128) / 128).
-    std::vector<float> RenderFloat(std::uint32_t frames);
+    std::vector<float> RenderFloat(std::uint32_t frames,
+                                   std::int64_t firstFrameTriggerNs = kStartAtOnce);
     // The same, as 16-bit samples (8-bit streams: (value - 128) * 256).
-    std::vector<std::int16_t> RenderInt16(std::uint32_t frames);
+    std::vector<std::int16_t> RenderInt16(std::uint32_t frames,
+                                          std::int64_t firstFrameTriggerNs = kStartAtOnce);
 
     // The device disappears: the open stream is lost, and opening fails until Reconnect.
     void SimulateRemoval();

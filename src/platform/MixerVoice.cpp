@@ -48,11 +48,12 @@ MixerVoice::State MixerVoice::Unpack(std::uint64_t word) {
 
 // ---- control side ----
 
-void MixerVoice::Play(bool looping) {
+void MixerVoice::Play(bool looping, std::int64_t triggerNs) {
     if (Playing() && lastRequest_.looping == looping) return;
     State next = NextRequest();
     next.playing = true;
     next.looping = looping;
+    triggerNs_.store(triggerNs, std::memory_order_relaxed);
     Post(next);
 }
 
@@ -61,6 +62,7 @@ void MixerVoice::Stop() {
     CaptureTail();
     State next = NextRequest();
     next.playing = false;
+    triggerNs_.store(kUntimed, std::memory_order_relaxed);
     Post(next);
 }
 
@@ -68,6 +70,7 @@ void MixerVoice::SetPosition(std::uint32_t frame) {
     if (Playing()) CaptureTail();
     State next = NextRequest();
     next.position = frame;
+    triggerNs_.store(kUntimed, std::memory_order_relaxed);
     Post(next);
 }
 
@@ -91,6 +94,7 @@ void MixerVoice::SetStreamRate(std::uint32_t streamRate) {
     resamplerA_.SetRates(format_.rate, streamRate);
     resamplerB_.SetRates(format_.rate, streamRate);
     fadeFrames_ = std::max(1u, streamRate * kFadeOutMs / 1000);
+    streamRate_ = std::max(1u, streamRate);
 }
 
 MixerVoice::State MixerVoice::NextRequest() const {
@@ -128,12 +132,12 @@ void MixerVoice::CaptureTail() {
 // ---- render side ----
 
 void MixerVoice::MixInto(float* mix, std::uint32_t frames, std::uint16_t mixChannels,
-                         MixScratch& scratch) {
+                         MixScratch& scratch, std::int64_t firstFrameTriggerNs) {
     if (Retired()) return;
     // Pairs with PublishRing: the ring bytes written before it are now visible here.
     static_cast<void>(ringWrites_.load(std::memory_order_acquire));
     const State request = Unpack(request_.load(std::memory_order_seq_cst));
-    if (request.generation != applied_.generation) Apply(request);
+    if (request.generation != applied_.generation) Apply(request, firstFrameTriggerNs);
     const StereoGains gains{gainLeft_.load(std::memory_order_relaxed),
                             gainRight_.load(std::memory_order_relaxed)};
     if (fade_.Active()) MixFade(mix, frames, mixChannels, gains, scratch);
@@ -143,7 +147,7 @@ void MixerVoice::MixInto(float* mix, std::uint32_t frames, std::uint16_t mixChan
     published_.store(Pack(published), std::memory_order_release);
 }
 
-void MixerVoice::Apply(const State& request) {
+void MixerVoice::Apply(const State& request, std::int64_t firstFrameTriggerNs) {
     const bool moved = request.position != kKeepPosition;
     const bool interrupted = applied_.playing && (!request.playing || moved);
     if (tailState_.load(std::memory_order_acquire) == kTailReady) {
@@ -156,13 +160,28 @@ void MixerVoice::Apply(const State& request) {
     const std::uint32_t position = moved ? request.position : main_.Position();
     if (!request.playing) {
         main_.StopAt(position);
+        startDelay_ = 0;
     } else if (interrupted || !applied_.playing) {
         main_.Start(RingSource(request.looping), position, SpareResampler());
+        startDelay_ = StartDelay(firstFrameTriggerNs);
     } else {
         main_.SetLooping(request.looping);
     }
     applied_ = request;
     applied_.playing = main_.Active();
+}
+
+std::uint32_t MixerVoice::StartDelay(std::int64_t firstFrameTriggerNs) const {
+    // Pairs with the request's store: the trigger stored before it is visible here.
+    const std::int64_t trigger = triggerNs_.load(std::memory_order_relaxed);
+    if (trigger == kUntimed || firstFrameTriggerNs == kStartAtOnce ||
+        trigger <= firstFrameTriggerNs) {
+        return 0;
+    }
+    constexpr std::int64_t kLimitNs = std::int64_t{kMaxStartDelayMs} * 1'000'000;
+    const std::int64_t ahead = std::min(trigger - firstFrameTriggerNs, kLimitNs);
+    // Rounded to the nearest frame.
+    return static_cast<std::uint32_t>((ahead * streamRate_ + 500'000'000) / 1'000'000'000);
 }
 
 bool MixerVoice::StartFade() {
@@ -195,8 +214,11 @@ void MixerVoice::MixFade(float* mix, std::uint32_t frames, std::uint16_t mixChan
 
 void MixerVoice::MixMain(float* mix, std::uint32_t frames, std::uint16_t mixChannels,
                          StereoGains gains, MixScratch& scratch) {
-    const std::uint32_t made = main_.Render(scratch.voice.data(), frames, scratch);
-    AccumulateFrames(scratch.voice.data(), format_.channels, mix, mixChannels, made, gains);
+    const std::uint32_t silent = std::min(startDelay_, frames);
+    startDelay_ -= silent;
+    const std::uint32_t made = main_.Render(scratch.voice.data(), frames - silent, scratch);
+    AccumulateFrames(scratch.voice.data(), format_.channels,
+                     mix + std::size_t{silent} * mixChannels, mixChannels, made, gains);
     if (!main_.Active()) applied_.playing = false;
 }
 

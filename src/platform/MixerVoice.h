@@ -11,9 +11,15 @@
 // sound is not cut: the control side copies the frames just ahead of the cursor into a tail,
 // and the render side plays on from that copy for kFadeOutMs, fading to silence, while the
 // ring is free to be rewritten and the voice to start over.
+//
+// A start carries the moment it was asked for (its trigger). The stream tells each pass which
+// trigger moment its first frame answers to; the voice then starts at the frame that answers to
+// its own trigger, so every start comes a fixed delay after its trigger, whatever the moment
+// within the stream's block. The cursor does not move before that frame.
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "MixScratch.h"
@@ -27,6 +33,13 @@ namespace platform {
 // Length of the fade that replaces a cut when a playing sound is stopped or moved.
 constexpr std::uint32_t kFadeOutMs = 5;
 
+// The trigger of a start that has no moment of its own: it begins with the next pass.
+constexpr std::int64_t kUntimed = std::numeric_limits<std::int64_t>::min();
+// The trigger moment of a pass that starts every sound at its first frame.
+constexpr std::int64_t kStartAtOnce = std::numeric_limits<std::int64_t>::max();
+// A start is never held back longer than this, whatever the clocks say.
+constexpr std::uint32_t kMaxStartDelayMs = 100;
+
 class MixerVoice {
   public:
     // Not real-time safe: allocates the tail and the resamplers. `ring` holds `ringFrames`
@@ -37,7 +50,8 @@ class MixerVoice {
     MixerVoice& operator=(const MixerVoice&) = delete;
 
     // Control side, one thread at a time.
-    void Play(bool looping);
+    // `triggerNs`: when the start was asked for, on the active clock's NowNs timeline.
+    void Play(bool looping, std::int64_t triggerNs = kUntimed);
     void Stop();
     void SetPosition(std::uint32_t frame);
     std::uint32_t Position() const;
@@ -51,8 +65,10 @@ class MixerVoice {
     // Only while no pass runs: the stream changed its rate.
     void SetStreamRate(std::uint32_t streamRate);
 
-    // Render side: adds `frames` (at most kMixChunkFrames) frames into `mix`.
-    void MixInto(float* mix, std::uint32_t frames, std::uint16_t mixChannels, MixScratch& scratch);
+    // Render side: adds `frames` (at most kMixChunkFrames) frames into `mix`. A start whose
+    // trigger is `firstFrameTriggerNs` begins at the first of them, a later one further on.
+    void MixInto(float* mix, std::uint32_t frames, std::uint16_t mixChannels, MixScratch& scratch,
+                 std::int64_t firstFrameTriggerNs = kStartAtOnce);
 
   private:
     static constexpr std::uint32_t kKeepPosition = 0xFFFFFFFFu;
@@ -74,7 +90,8 @@ class MixerVoice {
     void Post(const State& request);
     void CaptureTail();
     // Render side.
-    void Apply(const State& request);
+    void Apply(const State& request, std::int64_t firstFrameTriggerNs);
+    std::uint32_t StartDelay(std::int64_t firstFrameTriggerNs) const;
     bool StartFade();
     void MixFade(float* mix, std::uint32_t frames, std::uint16_t mixChannels, StereoGains gains,
                  MixScratch& scratch);
@@ -93,6 +110,7 @@ class MixerVoice {
     std::atomic<float> gainRight_{1.0f};
     std::atomic<bool> retired_{false};
     std::atomic<std::uint32_t> ringWrites_{0};
+    std::atomic<std::int64_t> triggerNs_{kUntimed};  // of the newest request
 
     // The tail: written by the control side while free, read by the render side once ready.
     std::vector<std::uint8_t> tail_;
@@ -111,6 +129,8 @@ class MixerVoice {
     State applied_;
     std::uint32_t fadeFrames_ = 1;
     std::uint32_t fadeLeft_ = 0;
+    std::uint32_t streamRate_ = 1;
+    std::uint32_t startDelay_ = 0;  // silent frames before the main lane's sound begins
 };
 
 }  // namespace platform

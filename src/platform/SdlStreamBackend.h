@@ -41,6 +41,7 @@ class SdlStreamBackend : public StreamBackend {
     SDL_AudioDeviceID device_ = 0;
     SoftwareMixer* mixer_ = nullptr;
     std::uint32_t frameBytes_ = 0;
+    std::uint32_t rate_ = 0;
     bool started_ = false;
 };
 

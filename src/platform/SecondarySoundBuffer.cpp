@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "Clock.h"
 #include "SoundDevice.h"
 #include "SoundGain.h"
 
@@ -85,7 +86,7 @@ HRESULT SecondarySoundBuffer::Play(std::uint32_t reserved1, std::uint32_t priori
     if (Lost()) return DSERR_BUFFERLOST;
     const HRESULT started = device_->Start();
     if (started != DS_OK) return started;
-    voice_.Play((flags & DSBPLAY_LOOPING) != 0);
+    voice_.Play((flags & DSBPLAY_LOOPING) != 0, ActiveClock().NowNs());
     return DS_OK;
 }
 

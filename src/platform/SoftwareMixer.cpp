@@ -65,25 +65,30 @@ void SoftwareMixer::WaitForGrace() const {
     while (passes_.load(std::memory_order_acquire) == pass) std::this_thread::yield();
 }
 
-void SoftwareMixer::Render(std::uint8_t* out, std::uint32_t frames) {
+void SoftwareMixer::Render(std::uint8_t* out, std::uint32_t frames,
+                           std::int64_t firstFrameTriggerNs) {
     passes_.fetch_add(1, std::memory_order_seq_cst);
     const std::uint32_t frameBytes = format_.FrameBytes();
-    while (frames > 0) {
-        const std::uint32_t chunk = std::min(frames, kMixChunkFrames);
-        MixChunk(chunk);
+    for (std::uint32_t done = 0; done < frames;) {
+        const std::uint32_t chunk = std::min(frames - done, kMixChunkFrames);
+        const std::int64_t chunkTrigger =
+            firstFrameTriggerNs == kStartAtOnce
+                ? kStartAtOnce
+                : firstFrameTriggerNs + std::int64_t{done} * 1'000'000'000 / format_.rate;
+        MixChunk(chunk, chunkTrigger);
         EncodeSamples(mix_.data(), std::size_t{chunk} * format_.channels, format_.bits, out);
         out += std::size_t{chunk} * frameBytes;
-        frames -= chunk;
+        done += chunk;
     }
     passes_.fetch_add(1, std::memory_order_seq_cst);
 }
 
-void SoftwareMixer::MixChunk(std::uint32_t frames) {
+void SoftwareMixer::MixChunk(std::uint32_t frames, std::int64_t firstFrameTriggerNs) {
     std::fill_n(mix_.data(), std::size_t{frames} * format_.channels, 0.0f);
     const std::size_t inUse = slotsInUse_.load(std::memory_order_acquire);
     for (std::size_t i = 0; i < inUse; ++i) {
         if (MixerVoice* voice = slots_[i].load(std::memory_order_seq_cst)) {
-            voice->MixInto(mix_.data(), frames, format_.channels, scratch_);
+            voice->MixInto(mix_.data(), frames, format_.channels, scratch_, firstFrameTriggerNs);
         }
     }
 }

@@ -39,11 +39,15 @@ class SoftwareMixer {
     // Returns once every pass that was running at the call has ended.
     void WaitForGrace() const;
 
-    // Mixes `frames` frames into `out`, interleaved in the stream's format.
-    void Render(std::uint8_t* out, std::uint32_t frames);
+    // Mixes `frames` frames into `out`, interleaved in the stream's format. A sound started
+    // at `firstFrameTriggerNs` (MixerVoice::Play) begins at the first frame; one started later
+    // begins as many frames later, so that each start comes a fixed delay after its trigger.
+    // kStartAtOnce begins every waiting start at the first frame.
+    void Render(std::uint8_t* out, std::uint32_t frames,
+                std::int64_t firstFrameTriggerNs = kStartAtOnce);
 
   private:
-    void MixChunk(std::uint32_t frames);
+    void MixChunk(std::uint32_t frames, std::int64_t firstFrameTriggerNs);
 
     std::array<std::atomic<MixerVoice*>, kMaxVoices> slots_{};
     std::atomic<std::size_t> slotsInUse_{0};  // every occupied slot lies below this

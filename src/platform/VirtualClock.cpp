@@ -36,6 +36,11 @@ std::uint32_t VirtualClock::TickCount() {
     return static_cast<std::uint32_t>(now_);
 }
 
+std::int64_t VirtualClock::NowNs() {
+    std::lock_guard state(state_);
+    return static_cast<std::int64_t>(now_) * 1'000'000;
+}
+
 bool VirtualClock::WaitFor(std::condition_variable_any& cv, std::unique_lock<std::mutex>& lock,
                            std::uint32_t ms, const std::function<bool()>& ready) {
     // Lock order everywhere: the caller's mutex, then state_.

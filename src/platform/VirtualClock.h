@@ -15,6 +15,8 @@ namespace platform {
 class VirtualClock : public Clock {
   public:
     std::uint32_t TickCount() override;
+    // The virtual milliseconds in nanoseconds.
+    std::int64_t NowNs() override;
     bool WaitFor(std::condition_variable_any& cv, std::unique_lock<std::mutex>& lock,
                  std::uint32_t ms, const std::function<bool()>& ready) override;
     void ThreadStarted() override;

@@ -1,0 +1,64 @@
+#include "FuzzFile.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Folder {
+  public:
+    Folder() {
+        const fs::path base = fs::is_directory("/dev/shm") ? "/dev/shm" : fs::temp_directory_path();
+        path_ = base / ("batukey-fuzz-" + std::to_string(::getpid()));
+        fs::create_directories(path_);
+        input_ = (path_ / "input.wav").string();
+        output_ = (path_ / "output.txt").string();
+    }
+    ~Folder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const std::string& Input() const { return input_; }
+    const std::string& Output() const { return output_; }
+
+  private:
+    fs::path path_;
+    std::string input_;
+    std::string output_;
+};
+
+Folder& TheFolder() {
+    static Folder folder;
+    return folder;
+}
+
+}  // namespace
+
+const std::string& WriteInputFile(std::string_view bytes) {
+    const std::string& name = TheFolder().Input();
+    std::FILE* file = std::fopen(name.c_str(), "wb");
+    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        std::perror(name.c_str());
+        std::abort();
+    }
+    std::fclose(file);
+    return name;
+}
+
+const std::string& OutputFileName() {
+    return TheFolder().Output();
+}
+
+void Check(bool condition, const char* what) {
+    if (condition) return;
+    std::fprintf(stderr, "property broken: %s\n", what);
+    std::abort();
+}
+
+}  // namespace fuzz
