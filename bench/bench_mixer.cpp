@@ -1,7 +1,7 @@
 // Mixing cost of the sound output's software mixer against SDL_mixer, side by side in one run.
 //
 // Both mix the same 44.1 kHz stereo 16-bit chunks, looping, at full level, into a 44.1 kHz
-// stereo 16-bit stream in passes of 512 frames (SDL's buffer), with no rate conversion.
+// stereo 16-bit stream in passes of the program's SDL buffer size, with no rate conversion.
 //   - Ours: the mixer's render pass (what the stream callback runs), called directly.
 //   - SDL_mixer: its own stream callback, run by SDL's disk driver writing to /dev/null with
 //     no delay between passes, so passes follow each other as fast as the machine allows. Its
@@ -29,6 +29,7 @@
 
 #include "platform/ManualSoundOutput.h"
 #include "platform/PcmFormat.h"
+#include "platform/SdlStreamBackend.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ double ThreadNs() {
 }
 
 constexpr platform::PcmFormat kStream{44100, 2, 16};
-constexpr int kPassFrames = 512;
-constexpr int kPasses = 1000;  // 11.6 s of audio per measurement
+constexpr int kPassFrames = platform::kOutputBufferFrames;
+constexpr int kPasses = 500;  // 11.6 s of audio per measurement
 constexpr int kVoiceCounts[] = {1, 16, 64, 256};
 constexpr int kRuns = 3;
 
