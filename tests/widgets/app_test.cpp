@@ -132,7 +132,7 @@ class AppTest : public QObject {
         QVERIFY(window.close());
         QVERIFY(!KeyList && !ChannelList);
         QCOMPARE(folder.Read("batukey.ini"), "[Config]\r\nLanguageFile=\r\nOpenWaveDir=\r\n");
-        QVERIFY(boxes.Boxes().empty());
+        QCOMPARE(boxes.Boxes().size(), 2u);  // neither sound file exists
     }
 
     void unreadableKeyMapIsReportedAndWindowStillOpens() {
