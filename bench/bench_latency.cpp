@@ -203,13 +203,20 @@ std::vector<double> Onsets(const std::vector<short>& samples, Clock::time_point 
                      first + static_cast<std::size_t>(Ms(kSearchWindow).count() * kRate / 1000));
         std::size_t i = first;
         while (i < last && std::abs(samples[i]) < kOnsetLevel * 32768) ++i;
-        if (i == last) {
+        if (i >= last) {
             ++*missed;
             continue;
         }
         ms.push_back((static_cast<double>(i) - from) * 1000.0 / kRate);
     }
     return ms;
+}
+
+Summary Measure(const std::vector<short>& samples, Clock::time_point start,
+                const std::vector<Clock::time_point>& triggers) {
+    std::size_t missed = 0;
+    const std::vector<double> ms = Onsets(samples, start, triggers, &missed);
+    return Summarise(ms, missed);
 }
 
 // Stretches of at least kGapFrames near-zero samples between the first and the last loud one.
@@ -341,12 +348,9 @@ int Run(int rounds, int dropoutSeconds) {
 
         std::printf("driver %s, SDL buffer %u frames at %d Hz (%.2f ms)\n",
                     SDL_GetCurrentAudioDriver(), frames, kRate, 1000.0 * frames / kRate);
-        std::size_t missed[3] = {0, 0, 0};
-        const Summary key = Summarise(Onsets(samples, start, triggers.key, &missed[0]), missed[0]);
-        const Summary direct =
-            Summarise(Onsets(samples, start, triggers.playKey, &missed[1]), missed[1]);
-        const Summary mixer =
-            Summarise(Onsets(samples, start, triggers.sdlMixer, &missed[2]), missed[2]);
+        const Summary key = Measure(samples, start, triggers.key);
+        const Summary direct = Measure(samples, start, triggers.playKey);
+        const Summary mixer = Measure(samples, start, triggers.sdlMixer);
         Print("key", key);
         Print("PlayKey", direct);
         Print("SDL_mixer", mixer);

@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
+#include "PulseStreamBackend.h"
 #include "SdlStreamBackend.h"
 #include "SoundDevice.h"
 
@@ -22,6 +25,11 @@ PcmFormat PlayableFormat(const SDL_AudioSpec& spec) {
     return {rate, static_cast<std::uint16_t>(spec.channels == 1 ? 1 : 2), 16};
 }
 
+bool SdlOutputForced() {
+    const char* output = std::getenv("BATUKEY_OUTPUT");
+    return output != nullptr && std::strcmp(output, "sdl") == 0;
+}
+
 }  // namespace
 
 HRESULT SdlSoundSystem::Enumerate(const LPDSENUMCALLBACK& callback) {
@@ -36,9 +44,16 @@ HRESULT SdlSoundSystem::Enumerate(const LPDSENUMCALLBACK& callback) {
 
 HRESULT SdlSoundSystem::Create(const std::string& guid, LPDIRECTSOUND* device) {
     if (!session_.Ready() || (!guid.empty() && IndexOf(guid) < 0)) return DSERR_NODRIVER;
-    *device =
-        std::make_shared<SoundDevice>(std::make_shared<SdlStreamBackend>(guid), OwnFormat(guid));
+    *device = std::make_shared<SoundDevice>(Backend(guid), OwnFormat(guid));
     return DS_OK;
+}
+
+std::shared_ptr<StreamBackend> SdlSoundSystem::Backend(const std::string& guid) const {
+    if (guid.empty() && session_.Driver() == "pulseaudio" && !SdlOutputForced() &&
+        PulseStreamBackend::ServerAvailable()) {
+        return std::make_shared<PulseStreamBackend>();
+    }
+    return std::make_shared<SdlStreamBackend>(guid);
 }
 
 int SdlSoundSystem::IndexOf(const std::string& name) const {

@@ -1,12 +1,17 @@
 #pragma once
 // The system's sound service through SDL2: lists SDL's output devices and opens one as a
-// SoundDevice playing through an SDL audio stream.
+// SoundDevice playing through an SDL audio stream. Where SDL itself would play through
+// PulseAudio, the system default plays through a PulseAudio stream of our own instead, whose
+// short, finely refilled buffer SDL cannot ask for (PulseStreamBackend.h); BATUKEY_OUTPUT=sdl
+// keeps SDL's stream there too.
 
+#include <memory>
 #include <string>
 
 #include "PcmFormat.h"
 #include "SdlAudioSession.h"
 #include "SoundSystem.h"
+#include "StreamBackend.h"
 
 namespace platform {
 
@@ -23,6 +28,7 @@ class SdlSoundSystem : public SoundSystem {
     // SDL's index of the output device of that name, -1 when it lists none.
     int IndexOf(const std::string& name) const;
     PcmFormat OwnFormat(const std::string& name) const;
+    std::shared_ptr<StreamBackend> Backend(const std::string& guid) const;
 
     SdlAudioSession session_;
 };

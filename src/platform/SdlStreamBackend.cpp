@@ -40,7 +40,7 @@ HRESULT SdlStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer, Pc
                 static_cast<std::uint16_t>(SDL_AUDIO_BITSIZE(have.format))};
     mixer_ = &mixer;
     frameBytes_ = granted->FrameBytes();
-    rate_ = granted->rate;
+    timeline_.Restart(granted->rate);
     return DS_OK;
 }
 
@@ -65,10 +65,8 @@ bool SdlStreamBackend::Lost() const {
 void SDLCALL SdlStreamBackend::Callback(void* self, Uint8* stream, int bytes) {
     auto& backend = *static_cast<SdlStreamBackend*>(self);
     const auto frames = static_cast<std::uint32_t>(bytes) / backend.frameBytes_;
-    // Callbacks come one block apart, so a key struck since the last one is at most a block
-    // old: starts are placed one block after their trigger, which keeps the delay constant.
-    const std::int64_t block = std::int64_t{frames} * 1'000'000'000 / backend.rate_;
-    backend.mixer_->Render(stream, frames, SystemClock().NowNs() - block);
+    backend.mixer_->Render(stream, frames,
+                           backend.timeline_.NextBlock(SystemClock().NowNs(), frames));
 }
 
 }  // namespace platform

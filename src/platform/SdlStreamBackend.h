@@ -8,6 +8,7 @@
 #include <string>
 
 #include "StreamBackend.h"
+#include "StreamTimeline.h"
 
 namespace platform {
 
@@ -41,7 +42,7 @@ class SdlStreamBackend : public StreamBackend {
     SDL_AudioDeviceID device_ = 0;
     SoftwareMixer* mixer_ = nullptr;
     std::uint32_t frameBytes_ = 0;
-    std::uint32_t rate_ = 0;
+    StreamTimeline timeline_;  // the callback's
     bool started_ = false;
 };
 
