@@ -312,7 +312,7 @@ void ShowHintOf(QWidget* widget) {
     QApplication::sendEvent(widget, &event);
 }
 
-const std::string kLangFolder = std::string(BATUKEY_TEST_DATA) + "/../../lang/";
+const std::string kLangFolder = BATUKEY_LANG_DIR;
 
 // The keys of the section Strings, as written in the file.
 std::set<std::string> KeysOf(const std::string& fileName) {
