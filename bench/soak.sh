@@ -4,14 +4,16 @@
 # every 20 s. Reports crashes, stuck channels and the growth of resident memory after the first
 # minute.
 #
-#   bench/soak.sh [seconds]        default 600; the build goes to build-soak/
+#   bench/soak.sh [seconds]        default 600; built in build-soak/ (or $SOAK_BUILD_DIR)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-600}"
-build=build-soak
+build="${SOAK_BUILD_DIR:-build-soak}"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DBUILD_BENCHMARKS=ON >/dev/null
+# A new build folder is a Release build; an existing one keeps its build type.
+config=(-DBUILD_BENCHMARKS=ON)
+[[ -f $build/CMakeCache.txt ]] || config+=(-G Ninja -DCMAKE_BUILD_TYPE=Release)
+cmake -S . -B "$build" "${config[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target soak_driver
 
 work="$(mktemp -d)"
@@ -32,7 +34,7 @@ rates=(44100 48000 22050 32000)
 for i in "${!codes[@]}"; do
   file="$program/sons/som$i.wav"
   length=$(awk -v i="$i" 'BEGIN { printf "%.2f", 0.1 + (i % 20) * 0.1 }')
-  sox -q -n -r "${rates[i % 4]}" -c $((1 + i % 2)) -b $((i % 3 == 0 ? 8 : 16)) "$file" \
+  sox -q -V1 -n -r "${rates[i % 4]}" -c $((1 + i % 2)) -b $((i % 3 == 0 ? 8 : 16)) "$file" \
     synth "$length" pluck $((110 + 20 * i)) fade 0 "$length" 0.05
   printf '%s;%s\r\n' "${codes[i]}" "$file" >>"$program/Keys.txt"
 done
