@@ -171,17 +171,21 @@ void MixerVoice::Apply(const State& request, std::int64_t firstFrameTriggerNs) {
     applied_.playing = main_.Active();
 }
 
-std::uint32_t MixerVoice::StartDelay(std::int64_t firstFrameTriggerNs) const {
+std::uint32_t MixerVoice::StartDelay(std::int64_t firstFrameTriggerNs) {
     // Pairs with the request's store: the trigger stored before it is visible here.
     const std::int64_t trigger = triggerNs_.load(std::memory_order_relaxed);
-    if (trigger == kUntimed || firstFrameTriggerNs == kStartAtOnce ||
-        trigger <= firstFrameTriggerNs) {
+    if (trigger == kUntimed || firstFrameTriggerNs == kStartAtOnce) {
+        lastStartNs_.store(kUntimed, std::memory_order_release);
         return 0;
     }
     constexpr std::int64_t kLimitNs = std::int64_t{kMaxStartDelayMs} * 1'000'000;
-    const std::int64_t ahead = std::min(trigger - firstFrameTriggerNs, kLimitNs);
+    const std::int64_t ahead = std::clamp(trigger - firstFrameTriggerNs, std::int64_t{0}, kLimitNs);
     // Rounded to the nearest frame.
-    return static_cast<std::uint32_t>((ahead * streamRate_ + 500'000'000) / 1'000'000'000);
+    const auto frames =
+        static_cast<std::uint32_t>((ahead * streamRate_ + 500'000'000) / 1'000'000'000);
+    lastStartNs_.store(firstFrameTriggerNs + std::int64_t{frames} * 1'000'000'000 / streamRate_,
+                       std::memory_order_release);
+    return frames;
 }
 
 bool MixerVoice::StartFade() {

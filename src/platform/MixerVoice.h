@@ -62,6 +62,9 @@ class MixerVoice {
     // A retired voice is never rendered again (its device's stream was lost).
     void Retire() { retired_.store(true, std::memory_order_relaxed); }
     bool Retired() const { return retired_.load(std::memory_order_relaxed); }
+    // Where the last start's first frame fell on the stream's trigger timeline: the trigger
+    // moment its frame answers to; kUntimed while there was none, or it was not timed.
+    std::int64_t LastStartNs() const { return lastStartNs_.load(std::memory_order_acquire); }
     // Only while no pass runs: the stream changed its rate.
     void SetStreamRate(std::uint32_t streamRate);
 
@@ -91,7 +94,7 @@ class MixerVoice {
     void CaptureTail();
     // Render side.
     void Apply(const State& request, std::int64_t firstFrameTriggerNs);
-    std::uint32_t StartDelay(std::int64_t firstFrameTriggerNs) const;
+    std::uint32_t StartDelay(std::int64_t firstFrameTriggerNs);
     bool StartFade();
     void MixFade(float* mix, std::uint32_t frames, std::uint16_t mixChannels, StereoGains gains,
                  MixScratch& scratch);
@@ -111,6 +114,7 @@ class MixerVoice {
     std::atomic<bool> retired_{false};
     std::atomic<std::uint32_t> ringWrites_{0};
     std::atomic<std::int64_t> triggerNs_{kUntimed};  // of the newest request
+    std::atomic<std::int64_t> lastStartNs_{kUntimed};
 
     // The tail: written by the control side while free, read by the render side once ready.
     std::vector<std::uint8_t> tail_;

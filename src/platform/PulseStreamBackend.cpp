@@ -56,7 +56,8 @@ HRESULT PulseStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer,
                                  PcmFormat* granted) {
     Close();
     blockFrames_ = Scaled(kPulseBlockFrames, wanted.rate);
-    stream_ = Connect(wanted, Scaled(kPulseTargetFrames, wanted.rate), blockFrames_);
+    stream_ =
+        Connect(wanted, Scaled(OutputBufferFrames(kPulseTargetFrames), wanted.rate), blockFrames_);
     if (stream_ == nullptr) return DSERR_NODRIVER;
     format_ = wanted;
     *granted = wanted;

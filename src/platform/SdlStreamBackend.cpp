@@ -1,21 +1,11 @@
 #include "SdlStreamBackend.h"
 
-#include <cstdlib>
 #include <utility>
 
 #include "Clock.h"
 #include "SoftwareMixer.h"
 
 namespace platform {
-
-std::uint16_t OutputBufferFrames() {
-    const char* text = std::getenv("BATUKEY_OUTPUT_FRAMES");
-    if (text == nullptr) return kOutputBufferFrames;
-    char* end = nullptr;
-    const long frames = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || frames < 32 || frames > 8192) return kOutputBufferFrames;
-    return static_cast<std::uint16_t>(frames);
-}
 
 SdlStreamBackend::SdlStreamBackend(std::string deviceName) : deviceName_(std::move(deviceName)) {}
 
@@ -29,7 +19,7 @@ HRESULT SdlStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer, Pc
     want.freq = static_cast<int>(wanted.rate);
     want.format = wanted.bits == 8 ? AUDIO_U8 : AUDIO_S16SYS;
     want.channels = static_cast<Uint8>(wanted.channels);
-    want.samples = OutputBufferFrames();
+    want.samples = static_cast<Uint16>(OutputBufferFrames(kOutputBufferFrames));
     want.callback = &SdlStreamBackend::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};

@@ -19,10 +19,6 @@ namespace platform {
 // 10-12 at 512, 0-4 at 1024 and none at 2048.
 constexpr std::uint16_t kOutputBufferFrames = 1024;
 
-// kOutputBufferFrames, or the BATUKEY_OUTPUT_FRAMES environment variable when it holds a whole
-// number from 32 to 8192, so benchmarks can compare sizes on the real program.
-std::uint16_t OutputBufferFrames();
-
 class SdlStreamBackend : public StreamBackend {
   public:
     // `deviceName` as SDL lists it; empty for the system's default output.

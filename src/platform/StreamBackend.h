@@ -2,12 +2,18 @@
 // An output stream that a SoundDevice plays through: SDL2's on a real system, a hand-driven
 // one in tests (ManualStreamBackend). The stream's thread calls SoftwareMixer::Render.
 
+#include <cstdint>
+
 #include "DSound.h"
 #include "PcmFormat.h"
 
 namespace platform {
 
 class SoftwareMixer;
+
+// `defaultFrames`, or the BATUKEY_OUTPUT_FRAMES environment variable when it holds a whole
+// number from 32 to 8192: the output buffer, so benchmarks can compare sizes on the program.
+std::uint32_t OutputBufferFrames(std::uint32_t defaultFrames);
 
 class StreamBackend {
   public:
