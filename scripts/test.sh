@@ -28,8 +28,10 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppr
 for build in asan:address tsan:thread; do
   dir="build-${build%%:*}"
   sanitizer="${build#*:}"
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE="$sanitizer" \
-    -DBUILD_BENCHMARKS=OFF
+  # Line tables are all a report needs to name the source line; full debug information
+  # would only make the objects and the links of some fifty test programs slower.
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DSANITIZE="$sanitizer" -DBUILD_BENCHMARKS=OFF
   cmake --build "$dir" -j"$jobs" --target "${sanitized_targets[@]}"
   ctest --test-dir "$dir" --output-on-failure -j"$jobs" -L 'unit|widgets'
 done
