@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -207,13 +208,16 @@ class WavePreviewPlayerTest : public ::testing::Test {
     TempFolder folder_;
 };
 
-// The output holds `expected` from its start, then silence of the byte `silence`.
+// The output holds `expected` once, whole, with nothing but silence of the byte `silence`
+// around it. SDL writes silence while a device is open but not yet started, so a loaded
+// machine may put some before the sound.
 void ExpectSoundThenSilence(const std::vector<std::uint8_t>& played,
                             const std::vector<std::uint8_t>& expected, std::uint8_t silence) {
-    ASSERT_GE(played.size(), expected.size());
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), played.begin()));
-    EXPECT_TRUE(std::all_of(played.begin() + static_cast<long>(expected.size()), played.end(),
-                            [&](std::uint8_t byte) { return byte == silence; }));
+    const auto isSilence = [&](std::uint8_t byte) { return byte == silence; };
+    const auto start = std::search(played.begin(), played.end(), expected.begin(), expected.end());
+    ASSERT_NE(start, played.end()) << "the sound is not in the output whole";
+    EXPECT_TRUE(std::all_of(played.begin(), start, isSilence));
+    EXPECT_TRUE(std::all_of(start + static_cast<long>(expected.size()), played.end(), isSilence));
 }
 
 TEST_F(WavePreviewPlayerTest, PlaysTheFileOnceAndThenReleasesTheDevice) {
