@@ -251,6 +251,11 @@ bool OwnPulseStream() {
            (output == nullptr || std::strcmp(output, "sdl") != 0);
 }
 
+// The voice's last start is the one triggered at `trigger` (an earlier one lies before it).
+bool Reached(std::int64_t lastStart, std::int64_t trigger) {
+    return lastStart != platform::kUntimed && lastStart >= trigger - 1'000'000;
+}
+
 // Each start's first frame on the stream's timeline against its trigger, on a voice of our own
 // played through the same kind of output stream as the window's: what is left of the fixed
 // delay's spread before the sound server adds its own.
@@ -282,9 +287,14 @@ Summary MixerTimeline(int rounds) {
         voice.Play(false, trigger);
         // Uneven pauses, so the triggers fall all over the blocks.
         std::this_thread::sleep_for(std::chrono::microseconds(30'000 + 370 * (i % 17)));
-        // A start the stream has not reached yet (a stalled server) counts as missed.
-        const std::int64_t start = voice.LastStartNs();
-        if (start == platform::kUntimed || start < trigger - 1'000'000) {
+        // A start the stream has not reached within 200 ms (a stalled server) is missed.
+        const auto deadline = Clock::now() + std::chrono::milliseconds(200);
+        std::int64_t start = voice.LastStartNs();
+        while (!Reached(start, trigger) && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            start = voice.LastStartNs();
+        }
+        if (!Reached(start, trigger)) {
             ++missed;
             continue;
         }
