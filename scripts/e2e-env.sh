@@ -83,9 +83,11 @@ environment_alive() {
 }
 
 start_display() {
-    # Xvfb picks a free display number itself and writes it to the given descriptor.
+    # Xvfb picks a free display number itself and writes it to the given descriptor. Without
+    # -noreset it resets when its last client (the readiness check) leaves, and a client that
+    # connects during the reset, as openbox may on a loaded machine, is refused.
     : >"$STATE/display"
-    launch xvfb Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp 3>"$STATE/display"
+    launch xvfb Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp -noreset 3>"$STATE/display"
     wait_for "X display" xvfb grep -q '[0-9]' "$STATE/display"
     DISPLAY=":$(tr -dc '0-9' <"$STATE/display")"
     export DISPLAY
