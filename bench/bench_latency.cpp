@@ -13,7 +13,8 @@
 //   bench_latency [rounds] [dropout seconds]      (defaults 60 and 60)
 // The output buffer (SDL's, or the server buffer of Batukey's own PulseAudio stream) and
 // SDL_mixer's follow BATUKEY_OUTPUT_FRAMES when set; BATUKEY_OUTPUT=sdl makes Batukey play
-// through SDL as well.
+// through SDL as well. The benchmark reads these and tunes the program's output layer; the
+// program itself reads no environment.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -50,6 +51,7 @@
 #include "platform/SdlAudioSession.h"
 #include "platform/SdlStreamBackend.h"
 #include "platform/SoftwareMixer.h"
+#include "platform/StreamBackend.h"
 
 namespace {
 
@@ -244,11 +246,21 @@ std::size_t Gaps(const std::vector<short>& samples) {
 
 // ---- the mixer's own timeline ----
 
-bool OwnPulseStream() {
+// The benchmark's own switches, handed to the program's output layer before any stream opens.
+void TuneOutputFromEnvironment() {
+    platform::OutputTuning tuning;
+    if (const char* frames = std::getenv("BATUKEY_OUTPUT_FRAMES")) {
+        tuning.bufferFrames = static_cast<std::uint32_t>(std::strtoul(frames, nullptr, 10));
+    }
     const char* output = std::getenv("BATUKEY_OUTPUT");
+    tuning.sdlOnly = output != nullptr && std::strcmp(output, "sdl") == 0;
+    platform::SetOutputTuning(tuning);
+}
+
+bool OwnPulseStream() {
     const char* driver = SDL_GetCurrentAudioDriver();
     return driver != nullptr && std::strcmp(driver, "pulseaudio") == 0 &&
-           (output == nullptr || std::strcmp(output, "sdl") != 0);
+           !platform::CurrentOutputTuning().sdlOnly;
 }
 
 // The voice's last start is the one triggered at `trigger` (an earlier one lies before it).
@@ -385,6 +397,7 @@ int Run(int rounds, int dropoutSeconds) {
         std::fprintf(stderr, "PULSE_SERVER is not set: run inside scripts/e2e-env.sh's desktop\n");
         return 2;
     }
+    TuneOutputFromEnvironment();
     QTemporaryDir dir;
     WriteProgramFolder(dir, dropoutSeconds + 5.0);
     // SDL's driver chosen as the program chooses it, for SDL_mixer too.

@@ -20,7 +20,7 @@
 namespace platform {
 
 // Frames the server is asked to hold ahead of the sink at 48 kHz (scaled for other rates;
-// BATUKEY_OUTPUT_FRAMES overrides it, StreamBackend.h), and frames rendered per block. Chosen
+// a benchmark's OutputTuning overrides it, StreamBackend.h), and frames rendered per block. Chosen
 // by bench_latency on a PulseAudio null sink.
 constexpr std::uint32_t kPulseTargetFrames = 384;
 constexpr std::uint32_t kPulseBlockFrames = 96;

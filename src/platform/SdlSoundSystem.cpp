@@ -3,13 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "PulseStreamBackend.h"
 #include "SdlStreamBackend.h"
 #include "SoundDevice.h"
+#include "StreamBackend.h"
 
 namespace platform {
 
@@ -23,11 +22,6 @@ PcmFormat PlayableFormat(const SDL_AudioSpec& spec) {
     const auto rate =
         std::clamp(static_cast<std::uint32_t>(spec.freq), kMinSampleRate, kMaxSampleRate);
     return {rate, static_cast<std::uint16_t>(spec.channels == 1 ? 1 : 2), 16};
-}
-
-bool SdlOutputForced() {
-    const char* output = std::getenv("BATUKEY_OUTPUT");
-    return output != nullptr && std::strcmp(output, "sdl") == 0;
 }
 
 }  // namespace
@@ -49,7 +43,7 @@ HRESULT SdlSoundSystem::Create(const std::string& guid, LPDIRECTSOUND* device) {
 }
 
 std::shared_ptr<StreamBackend> SdlSoundSystem::Backend(const std::string& guid) const {
-    if (guid.empty() && session_.Driver() == "pulseaudio" && !SdlOutputForced() &&
+    if (guid.empty() && session_.Driver() == "pulseaudio" && !CurrentOutputTuning().sdlOnly &&
         PulseStreamBackend::ServerAvailable()) {
         return std::make_shared<PulseStreamBackend>();
     }

@@ -2,8 +2,8 @@
 // The system's sound service through SDL2: lists SDL's output devices and opens one as a
 // SoundDevice playing through an SDL audio stream. Where SDL itself would play through
 // PulseAudio, the system default plays through a PulseAudio stream of our own instead, whose
-// short, finely refilled buffer SDL cannot ask for (PulseStreamBackend.h); BATUKEY_OUTPUT=sdl
-// keeps SDL's stream there too.
+// short, finely refilled buffer SDL cannot ask for (PulseStreamBackend.h); a benchmark's
+// OutputTuning (StreamBackend.h) can keep SDL's stream there too.
 
 #include <memory>
 #include <string>

@@ -1,16 +1,30 @@
 #include "StreamBackend.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace platform {
 
+namespace {
+
+constexpr std::uint32_t kMinTunedFrames = 32;
+constexpr std::uint32_t kMaxTunedFrames = 8192;
+
+// Set before any stream opens (a benchmark's start), read when streams open.
+OutputTuning tuning;
+
+}  // namespace
+
+void SetOutputTuning(const OutputTuning& newTuning) {
+    tuning = newTuning;
+    if (tuning.bufferFrames != 0) {
+        tuning.bufferFrames = std::clamp(tuning.bufferFrames, kMinTunedFrames, kMaxTunedFrames);
+    }
+}
+
+const OutputTuning& CurrentOutputTuning() { return tuning; }
+
 std::uint32_t OutputBufferFrames(std::uint32_t defaultFrames) {
-    const char* text = std::getenv("BATUKEY_OUTPUT_FRAMES");
-    if (text == nullptr) return defaultFrames;
-    char* end = nullptr;
-    const long frames = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || frames < 32 || frames > 8192) return defaultFrames;
-    return static_cast<std::uint32_t>(frames);
+    return tuning.bufferFrames != 0 ? tuning.bufferFrames : defaultFrames;
 }
 
 }  // namespace platform

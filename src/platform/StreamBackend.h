@@ -11,8 +11,16 @@ namespace platform {
 
 class SoftwareMixer;
 
-// `defaultFrames`, or the BATUKEY_OUTPUT_FRAMES environment variable when it holds a whole
-// number from 32 to 8192: the output buffer, so benchmarks can compare sizes on the program.
+// How the output streams are tuned. The program keeps the defaults; benchmarks set another
+// buffer size or the SDL path to compare them on the same program.
+struct OutputTuning {
+    std::uint32_t bufferFrames = 0;  // 0: each back end's own size; else 32 to 8192
+    bool sdlOnly = false;            // play the default device through SDL too
+};
+void SetOutputTuning(const OutputTuning& tuning);
+const OutputTuning& CurrentOutputTuning();
+
+// `defaultFrames`, or the tuned buffer size when one was set.
 std::uint32_t OutputBufferFrames(std::uint32_t defaultFrames);
 
 class StreamBackend {
