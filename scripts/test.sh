@@ -23,7 +23,9 @@ suppressions="$PWD/scripts/sanitizer-suppressions"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1"
 export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp:print_suppressions=0"
+# Qt, SDL and libsndfile come from Debian without ThreadSanitizer: what they do inside is left
+# out (Qt's own locks are futexes the tool cannot see), every access of our code is checked.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$suppressions/tsan.supp:print_suppressions=0"
 
 for build in asan:address tsan:thread; do
   dir="build-${build%%:*}"
