@@ -15,6 +15,10 @@ build="$here/../build-fuzz"
 targets=("$@")
 [[ $# -gt 0 ]] || targets=(keymap ini isinteger reader)
 
+if ! command -v clang++-14 >/dev/null || ! ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  echo "fuzz/run.sh needs clang 14 and its fuzzer runtime: apt-get install clang-14 libclang-rt-14-dev" >&2
+  exit 2
+fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build "$build" -j"$(nproc)"
