@@ -20,9 +20,11 @@
 namespace platform {
 
 // Frames the server is asked to hold ahead of the sink at 48 kHz (scaled for other rates;
-// a benchmark's OutputTuning overrides it, StreamBackend.h), and frames rendered per block. Chosen
-// by bench_latency on a PulseAudio null sink.
-constexpr std::uint32_t kPulseTargetFrames = 384;
+// a benchmark's OutputTuning overrides it, StreamBackend.h), and frames rendered per block.
+// Chosen by bench_latency on a PulseAudio null sink with 8 keys struck 10 times a second: 384
+// frames gave 9 ms but 2 gaps in 20 s, 576 frames 1 gap in 30 s, 768 frames none in 50 s at a
+// key-to-sink median of 14 ms. A drum that never drops out comes first.
+constexpr std::uint32_t kPulseTargetFrames = 768;
 constexpr std::uint32_t kPulseBlockFrames = 96;
 
 class PulseStreamBackend : public StreamBackend {
