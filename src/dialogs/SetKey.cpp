@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/KeyMap.h"
+#include "app/TApplication.h"
 #include "app/uRotinas.h"
 #include "dialogs/SetKeyEdit.h"
 #include "platform/WavePreview.h"
@@ -194,11 +195,13 @@ void TFrmSetKey::BtnCriarClick() {
     suiFrmSetKey->SetCaption(Text(STR_CREATING_CHANNEL));
     // Paints the new title; the user's input waits, so no second Criar starts meanwhile.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The error is reported here: unwound through Qt's event delivery it would leak Qt's event.
     try {
         StoreKey(Edit_KeyCode->text().toStdString(), Edit_KeyFile->text().toStdString());
-    } catch (...) {
+    } catch (const std::exception& error) {
         suiFrmSetKey->SetCaption(Text(SET_SETKEY));
-        throw;
+        ShowException(error);
+        return;
     }
     ClearFields();
     suiFrmSetKey->SetCaption(Text(SET_SETKEY));

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/KeyMap.h"
+#include "app/TApplication.h"
 #include "app/uRotinas.h"
 #include "dialogs/uListaTeclasItem.h"
 #include "engine/TrkDSMixerChannel.h"
@@ -153,9 +154,16 @@ bool TFrmListaTeclas::AnyItemSelected() const {
 }
 
 // From the last position down, so the positions still to visit stay valid.
+// A failed write stops the deletion; its error is reported here, since unwound through Qt's
+// action and event delivery it would leak Qt's data.
 void TFrmListaTeclas::Deletarselecionado1Click() {
-    for (int i = FlatListBox1->count() - 1; i >= 0; --i) {
-        if (FlatListBox1->item(i)->isSelected()) DeleteBinding(i);
+    try {
+        for (int i = FlatListBox1->count() - 1; i >= 0; --i) {
+            if (FlatListBox1->item(i)->isSelected()) DeleteBinding(i);
+        }
+    } catch (const std::exception& error) {
+        ShowException(error);
+        return;
     }
     UpdateMenuStates();
 }
