@@ -20,7 +20,9 @@ done
 
 suppressions="$PWD/scripts/sanitizer-suppressions"
 # Any report fails its test; reports name the source line.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1"
+# Qt is built without frame pointers: only the slow unwinder keeps the frames of an allocation
+# made inside Qt that a suppression names.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1:fast_unwind_on_malloc=0"
 export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Qt, SDL and libsndfile come from Debian without ThreadSanitizer: what they do inside is left
