@@ -103,13 +103,13 @@ std::vector<short> Tone(double seconds, double hz, double level) {
 class SinkRecorder {
   public:
     SinkRecorder() {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+        const pa_sample_spec sampleSpec{PA_SAMPLE_S16LE, kRate, 1};
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.fragsize = kFragmentFrames * sizeof(short);
         int error = 0;
         stream_ = pa_simple_new(nullptr, "bench_latency", PA_STREAM_RECORD, "null.monitor",
-                                "monitor", &spec, nullptr, &attr, &error);
+                                "monitor", &sampleSpec, nullptr, &attr, &error);
         if (!stream_) throw std::runtime_error(std::string("recording: ") + pa_strerror(error));
         thread_ = std::thread([this] { Run(); });
     }

@@ -17,11 +17,11 @@ namespace {
 // When SDL cannot tell a device's own format.
 constexpr PcmFormat kFallbackFormat{44100, 2, 16};
 
-PcmFormat PlayableFormat(const SDL_AudioSpec& spec) {
-    if (spec.freq <= 0) return kFallbackFormat;
+PcmFormat PlayableFormat(const SDL_AudioSpec& audioSpec) {
+    if (audioSpec.freq <= 0) return kFallbackFormat;
     const auto rate =
-        std::clamp(static_cast<std::uint32_t>(spec.freq), kMinSampleRate, kMaxSampleRate);
-    return {rate, static_cast<std::uint16_t>(spec.channels == 1 ? 1 : 2), 16};
+        std::clamp(static_cast<std::uint32_t>(audioSpec.freq), kMinSampleRate, kMaxSampleRate);
+    return {rate, static_cast<std::uint16_t>(audioSpec.channels == 1 ? 1 : 2), 16};
 }
 
 }  // namespace
@@ -60,13 +60,13 @@ int SdlSoundSystem::IndexOf(const std::string& name) const {
 }
 
 PcmFormat SdlSoundSystem::OwnFormat(const std::string& name) const {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec audioSpec{};
     if (name.empty()) {
-        return SDL_GetDefaultAudioInfo(nullptr, &spec, 0) == 0 ? PlayableFormat(spec)
+        return SDL_GetDefaultAudioInfo(nullptr, &audioSpec, 0) == 0 ? PlayableFormat(audioSpec)
                                                                : kFallbackFormat;
     }
     const int index = IndexOf(name);
-    return index >= 0 && SDL_GetAudioDeviceSpec(index, 0, &spec) == 0 ? PlayableFormat(spec)
+    return index >= 0 && SDL_GetAudioDeviceSpec(index, 0, &audioSpec) == 0 ? PlayableFormat(audioSpec)
                                                                       : kFallbackFormat;
 }
 
