@@ -15,7 +15,7 @@ constexpr std::uint32_t kReferenceRate = 48000;
 
 pa_simple* Connect(const PcmFormat& format, std::uint32_t targetFrames, std::uint32_t blockFrames) {
     const pa_sample_spec sampleSpec{format.bits == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16NE, format.rate,
-                              static_cast<std::uint8_t>(format.channels)};
+                                    static_cast<std::uint8_t>(format.channels)};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = targetFrames * format.FrameBytes();
@@ -23,8 +23,8 @@ pa_simple* Connect(const PcmFormat& format, std::uint32_t targetFrames, std::uin
     attr.minreq = blockFrames * format.FrameBytes();
     attr.fragsize = static_cast<std::uint32_t>(-1);
     int error = 0;
-    return pa_simple_new(nullptr, "Batukey", PA_STREAM_PLAYBACK, nullptr, "drums", &sampleSpec, nullptr,
-                         &attr, &error);
+    return pa_simple_new(nullptr, "Batukey", PA_STREAM_PLAYBACK, nullptr, "drums", &sampleSpec,
+                         nullptr, &attr, &error);
 }
 
 std::uint32_t Scaled(std::uint32_t frames, std::uint32_t rate) {

@@ -63,11 +63,12 @@ PcmFormat SdlSoundSystem::OwnFormat(const std::string& name) const {
     SDL_AudioSpec audioSpec{};
     if (name.empty()) {
         return SDL_GetDefaultAudioInfo(nullptr, &audioSpec, 0) == 0 ? PlayableFormat(audioSpec)
-                                                               : kFallbackFormat;
+                                                                    : kFallbackFormat;
     }
     const int index = IndexOf(name);
-    return index >= 0 && SDL_GetAudioDeviceSpec(index, 0, &audioSpec) == 0 ? PlayableFormat(audioSpec)
-                                                                      : kFallbackFormat;
+    return index >= 0 && SDL_GetAudioDeviceSpec(index, 0, &audioSpec) == 0
+               ? PlayableFormat(audioSpec)
+               : kFallbackFormat;
 }
 
 }  // namespace platform
