@@ -7,6 +7,7 @@
 #include "app/Unit1.h"
 #include "dialogs/SetKey.h"
 #include "dialogs/SetKeyEdit.h"
+#include "platform/gui/DialogLook.h"
 #include "platform/gui/FlatButton.h"
 #include "platform/gui/FlatPanel.h"
 #include "platform/gui/HintStyle.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr QSize kWindowSize(319, 330);
 constexpr QRect kGroupGeometry(11, 43, 294, 238);
-// The fixed layout was drawn for an 8-point sans-serif font.
-constexpr int kFontPixelSize = 11;
 constexpr int kEditHeight = 21;
 constexpr QSize kPictureSize(32, 32);
 constexpr QSize kButtonSize(73, 25);
@@ -33,10 +32,7 @@ const QString kFindSoundHint = QStringLiteral("Clique aqui para indicar o caminh
 
 void TFrmSetKey::CreateComponents(const TFrmCenter& mainWindow) {
     setFixedSize(kWindowSize);
-    QFont dialogFont = font();
-    dialogFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
-    dialogFont.setPixelSize(kFontPixelSize);
-    setFont(dialogFont);
+    setFont(platform::DialogFont());
     CreateFrame(mainWindow);
     CreateGroup();
     CreateFileControls();
@@ -50,16 +46,10 @@ void TFrmSetKey::CreateComponents(const TFrmCenter& mainWindow) {
     OpenDialog1.SetFilter(QStringLiteral("Wave Audio (*.wav)|*.wav|Todos (*.*)|*.*"));
 }
 
-// The main window's title bar without its minimise button and control-box menu: a modal
-// dialog is neither minimised on its own nor a way into the main window's commands.
 void TFrmSetKey::CreateFrame(const TFrmCenter& mainWindow) {
-    using Button = platform::SkinnedFrame::Button;
     suiFrmSetKey = new platform::SkinnedFrame(this);
     suiFrmSetKey->setObjectName(QStringLiteral("suiFrmSetKey"));
-    suiFrmSetKey->CopyTitleBarFrom(*mainWindow.suiFrmCenter);
-    suiFrmSetKey->SetButtonVisible(Button::Minimize, false);
-    suiFrmSetKey->SetButtonVisible(Button::ControlBox, false);
-    suiFrmSetKey->SetControlBoxMenu(nullptr);
+    platform::CopyDialogTitleBar(*suiFrmSetKey, *mainWindow.suiFrmCenter);
     suiFrmSetKey->SetCaption(QStringLiteral("Definir Teclas"));
     connect(suiFrmSetKey, &platform::SkinnedFrame::CloseRequested, this, &QDialog::close);
 }
