@@ -18,19 +18,16 @@ class Folder {
         path_ = base / ("batukey-fuzz-" + std::to_string(::getpid()));
         fs::create_directories(path_);
         input_ = (path_ / "input.wav").string();
-        output_ = (path_ / "output.txt").string();
     }
     ~Folder() {
         std::error_code ignored;
         fs::remove_all(path_, ignored);
     }
     const std::string& Input() const { return input_; }
-    const std::string& Output() const { return output_; }
 
   private:
     fs::path path_;
     std::string input_;
-    std::string output_;
 };
 
 Folder& TheFolder() {
@@ -49,10 +46,6 @@ const std::string& WriteInputFile(std::string_view bytes) {
     }
     std::fclose(file);
     return name;
-}
-
-const std::string& OutputFileName() {
-    return TheFolder().Output();
 }
 
 void Check(bool condition, const char* what) {

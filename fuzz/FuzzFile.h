@@ -1,6 +1,6 @@
 #pragma once
-// The fuzzers' inputs as files: the parsers under test read files, so each input is written to
-// a file of this process's own, in memory when the system offers /dev/shm.
+// Helpers of the fuzz targets. The reader opens files, so its inputs are written to a file of
+// this process's own, in memory when the system offers /dev/shm.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,10 +9,9 @@
 
 namespace fuzz {
 
-// The path of this process's input file with `bytes` as its whole content, and of a second file
-// of its own for what a parser writes. Both are removed when the process ends normally.
+// The path of this process's input file with `bytes` as its whole content. It is removed when
+// the process ends normally.
 const std::string& WriteInputFile(std::string_view bytes);
-const std::string& OutputFileName();
 
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};

@@ -1,6 +1,7 @@
-// The key map: Keys.txt's bytes read into a text list, the lookup of a key code and the split
+// The key map: Keys.txt's bytes split into a text list, the lookup of a key code and the split
 // of each line into its code and path. The first two bytes are the key code looked up, the
-// rest is the file.
+// rest is the file. The text is handled in memory, as the list's file reads and writes hand it
+// over, so that millions of inputs take minutes.
 
 #include <cstdint>
 #include <string>
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2) return 0;
     const auto keyCode = static_cast<std::uint16_t>(data[0] | data[1] << 8);
     TStringList keys;
-    keys.LoadFromFile(fuzz::WriteInputFile(fuzz::AsText(data + 2, size - 2)));
+    keys.SetText(fuzz::AsText(data + 2, size - 2));
     for (int i = 0; i < keys.Count(); ++i) {
         const std::string& line = keys[i];
         fuzz::Check(line.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos,
@@ -54,9 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckLookup(keys, keyCode);
 
     // What is saved is read back line for line.
-    keys.SaveToFile(fuzz::OutputFileName());
     TStringList again;
-    again.LoadFromFile(fuzz::OutputFileName());
+    again.SetText(keys.Text());
     fuzz::Check(again.Count() == keys.Count(), "a saved list reads back with as many lines");
     for (int i = 0; i < keys.Count(); ++i) {
         fuzz::Check(again[i] == keys[i], "a saved line reads back byte for byte");

@@ -44,18 +44,25 @@ void TStringList::Delete(int index) {
     lines_.erase(lines_.begin() + index);
 }
 
-void TStringList::LoadFromFile(const std::string& fileName) {
-    const std::string bytes = platform::ReadFileBytes(fileName);
-    const std::string_view text = std::string_view(bytes).substr(0, bytes.find('\0'));
+void TStringList::SetText(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
     std::vector<std::string> lines;
     for (const platform::TextLine& line : platform::SplitLines(text)) lines.emplace_back(line.text);
     lines_ = std::move(lines);
 }
 
+std::string TStringList::Text() const {
+    std::string text;
+    for (const std::string& line : lines_) text.append(line).append("\r\n");
+    return text;
+}
+
+void TStringList::LoadFromFile(const std::string& fileName) {
+    SetText(platform::ReadFileBytes(fileName));
+}
+
 void TStringList::SaveToFile(const std::string& fileName) const {
-    std::string bytes;
-    for (const std::string& line : lines_) bytes.append(line).append("\r\n");
-    platform::WriteFileAtomically(fileName, bytes);
+    platform::WriteFileAtomically(fileName, Text());
 }
 
 void TStringList::CheckIndex(int index) const {

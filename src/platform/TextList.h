@@ -33,12 +33,17 @@ class TStringList {
     void Delete(int index);
     void Clear() { lines_.clear(); }
 
-    // Replaces the contents with the file's lines: CR LF, lone CR and lone LF end a line, a
-    // NUL byte ends the text, empty lines are entries. Raises Exception naming the file and
-    // the system's reason, and then leaves the list as it was.
+    // Replaces the contents with the lines of `text`: CR LF, lone CR and lone LF end a line, a
+    // NUL byte ends the text, empty lines are entries.
+    void SetText(std::string_view text);
+    // Every entry followed by CR LF.
+    std::string Text() const;
+
+    // Replaces the contents with the file's lines, as SetText splits them. Raises Exception
+    // naming the file and the system's reason, and then leaves the list as it was.
     void LoadFromFile(const std::string& fileName);
-    // Writes every entry followed by CR LF, replacing the file atomically. Raises Exception
-    // naming the file and the system's reason.
+    // Writes Text(), replacing the file atomically. Raises Exception naming the file and the
+    // system's reason.
     void SaveToFile(const std::string& fileName) const;
 
   private:
