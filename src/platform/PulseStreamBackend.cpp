@@ -13,26 +13,12 @@ namespace {
 
 constexpr std::uint32_t kReferenceRate = 48000;
 
-pa_simple* Connect(const PcmFormat& format, std::uint32_t targetFrames, std::uint32_t blockFrames) {
-    const pa_sample_spec sampleSpec{format.bits == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16NE, format.rate,
-                                    static_cast<std::uint8_t>(format.channels)};
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = targetFrames * format.FrameBytes();
-    attr.prebuf = static_cast<std::uint32_t>(-1);
-    attr.minreq = blockFrames * format.FrameBytes();
-    attr.fragsize = static_cast<std::uint32_t>(-1);
-    int error = 0;
-    return pa_simple_new(nullptr, "Batukey", PA_STREAM_PLAYBACK, nullptr, "drums", &sampleSpec,
-                         nullptr, &attr, &error);
-}
-
 std::uint32_t Scaled(std::uint32_t frames, std::uint32_t rate) {
     return std::max(1u, static_cast<std::uint32_t>(std::uint64_t{frames} * rate / kReferenceRate));
 }
 
-// The playing thread asks for real-time scheduling; without the right to it, it plays at the
-// normal priority.
+// The rendering thread asks for real-time scheduling; without the right to it, it renders at
+// the normal priority.
 void RaisePriority() {
     sched_param param{};
     param.sched_priority = sched_get_priority_min(SCHED_FIFO);
@@ -46,53 +32,121 @@ PulseStreamBackend::~PulseStreamBackend() {
 }
 
 bool PulseStreamBackend::ServerAvailable() {
-    pa_simple* probe = Connect({kReferenceRate, 2, 16}, kPulseTargetFrames, kPulseBlockFrames);
-    if (probe == nullptr) return false;
-    pa_simple_free(probe);
-    return true;
+    return PulseConnection("batukey-probe").Ready();
 }
 
 HRESULT PulseStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer,
                                  PcmFormat* granted) {
     Close();
-    blockFrames_ = Scaled(kPulseBlockFrames, wanted.rate);
-    stream_ =
-        Connect(wanted, Scaled(OutputBufferFrames(kPulseTargetFrames), wanted.rate), blockFrames_);
-    if (stream_ == nullptr) return DSERR_NODRIVER;
+    connection_ = std::make_unique<PulseConnection>("batukey-audio");
     format_ = wanted;
-    *granted = wanted;
     mixer_ = &mixer;
-    block_.assign(std::size_t{blockFrames_} * wanted.FrameBytes(), 0);
+    blockFrames_ = Scaled(kPulseBlockFrames, wanted.rate);
+    started_ = false;
     timeline_.Restart(wanted.rate);
     lost_.store(false, std::memory_order_release);
+    if (!connection_->Ready() || !Connect(wanted)) {
+        Close();
+        return DSERR_NODRIVER;
+    }
+    *granted = wanted;
     return DS_OK;
 }
 
+bool PulseStreamBackend::Connect(const PcmFormat& format) {
+    const pa_sample_spec sampleSpec{format.bits == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16NE, format.rate,
+                                    static_cast<std::uint8_t>(format.channels)};
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = Scaled(OutputBufferFrames(kPulseTargetFrames), format.rate) * format.FrameBytes();
+    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.minreq = blockFrames_ * format.FrameBytes();
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+
+    PulseLock lock(*connection_);
+    stream_ = pa_stream_new(connection_->Context(), "drums", &sampleSpec, nullptr);
+    if (stream_ == nullptr) return false;
+    pa_stream_set_state_callback(stream_, &PulseStreamBackend::OnState, this);
+    pa_stream_set_write_callback(stream_, &PulseStreamBackend::OnWritable, this);
+    // Corked until Start: the mixer renders nothing before then.
+    const auto flags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+        return false;
+    }
+    for (;;) {
+        const pa_stream_state_t state = pa_stream_get_state(stream_);
+        if (!PA_STREAM_IS_GOOD(state)) return false;
+        if (state == PA_STREAM_READY) return true;
+        lock.Wait();
+    }
+}
+
 void PulseStreamBackend::Start() {
-    if (stream_ == nullptr || thread_.joinable()) return;
-    stopping_.store(false, std::memory_order_release);
-    thread_ = std::thread([this] { Play(); });
+    if (stream_ == nullptr) return;
+    PulseLock lock(*connection_);
+    if (started_) return;
+    started_ = true;
+    Fill(pa_stream_writable_size(stream_));
+    pa_operation* uncork = pa_stream_cork(stream_, 0, nullptr, nullptr);
+    if (uncork != nullptr) pa_operation_unref(uncork);
 }
 
 void PulseStreamBackend::Close() {
-    stopping_.store(true, std::memory_order_release);
-    if (thread_.joinable()) thread_.join();
-    if (stream_ != nullptr) pa_simple_free(stream_);
-    stream_ = nullptr;
+    if (stream_ != nullptr) {
+        PulseLock lock(*connection_);
+        pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+        stream_ = nullptr;
+    }
+    connection_.reset();
     mixer_ = nullptr;
 }
 
-void PulseStreamBackend::Play() {
-    RaisePriority();
-    while (!stopping_.load(std::memory_order_acquire)) {
-        mixer_->Render(block_.data(), blockFrames_,
-                       timeline_.NextBlock(SystemClock().NowNs(), blockFrames_));
-        int error = 0;
-        // Returns once the server has room for the block: the pace of the stream.
-        if (pa_simple_write(stream_, block_.data(), block_.size(), &error) < 0) {
-            lost_.store(true, std::memory_order_release);
+bool PulseStreamBackend::Lost() const {
+    return lost_.load(std::memory_order_acquire) || (connection_ && connection_->Broken());
+}
+
+void PulseStreamBackend::OnState(pa_stream* stream, void* self) {
+    auto* backend = static_cast<PulseStreamBackend*>(self);
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) {
+        backend->lost_.store(true, std::memory_order_release);
+    }
+    pa_threaded_mainloop_signal(backend->connection_->Loop(), 0);
+}
+
+void PulseStreamBackend::OnWritable(pa_stream*, std::size_t bytes, void* self) {
+    auto* backend = static_cast<PulseStreamBackend*>(self);
+    if (!backend->priorityRaised_) {
+        RaisePriority();
+        backend->priorityRaised_ = true;
+    }
+    if (backend->started_) backend->Fill(bytes);
+}
+
+void PulseStreamBackend::Fill(std::size_t bytes) {
+    const std::size_t blockBytes = std::size_t{blockFrames_} * format_.FrameBytes();
+    for (std::size_t blocks = bytes / blockBytes; blocks > 0;) {
+        void* data = nullptr;
+        std::size_t size = blocks * blockBytes;
+        // The server's own shared memory, so the block is rendered where it is played from.
+        if (pa_stream_begin_write(stream_, &data, &size) < 0 || data == nullptr) return;
+        const std::size_t fitting = std::min<std::size_t>(blocks, size / blockBytes);
+        if (fitting == 0) {
+            pa_stream_cancel_write(stream_);
             return;
         }
+        auto* out = static_cast<std::uint8_t*>(data);
+        for (std::size_t i = 0; i < fitting; ++i) {
+            mixer_->Render(out + i * blockBytes, blockFrames_,
+                           timeline_.NextBlock(SystemClock().NowNs(), blockFrames_));
+        }
+        if (pa_stream_write(stream_, data, fitting * blockBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+            return;
+        }
+        blocks -= fitting;
     }
 }
 

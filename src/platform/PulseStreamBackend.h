@@ -1,19 +1,21 @@
 #pragma once
 // The output stream on the PulseAudio server's default sink (or PipeWire's PulseAudio
-// service), played by a thread of its own in small blocks over a short server buffer.
+// service), rendered on the server's request by the connection's own loop thread, in small
+// blocks over a short server buffer.
 //
 // SDL2 asks the server for one buffer of latency and refills it a whole buffer at a time, so
 // a short buffer drops out; here the buffer the server holds (kPulseTargetFrames) and the
-// block written at a time (kPulseBlockFrames) are chosen apart, and the thread tops the
-// buffer up every block.
+// block rendered at a time (kPulseBlockFrames) are chosen apart. Rendering in the loop thread,
+// straight into the server's shared memory, leaves no other thread to wake between the
+// server's request and the mixer.
 
-#include <pulse/simple.h>
+#include <pulse/pulseaudio.h>
 
 #include <atomic>
 #include <cstdint>
-#include <thread>
-#include <vector>
+#include <memory>
 
+#include "PulseConnection.h"
 #include "StreamBackend.h"
 #include "StreamTimeline.h"
 
@@ -21,9 +23,6 @@ namespace platform {
 
 // Frames the server is asked to hold ahead of the sink at 48 kHz (scaled for other rates;
 // a benchmark's OutputTuning overrides it, StreamBackend.h), and frames rendered per block.
-// Chosen by bench_latency on a PulseAudio null sink with 8 keys struck 10 times a second: 384
-// frames gave 9 ms but 2 gaps in 20 s, 576 frames 1 gap in 30 s, 768 frames none in 50 s at a
-// key-to-sink median of 14 ms. A drum that never drops out comes first.
 constexpr std::uint32_t kPulseTargetFrames = 768;
 constexpr std::uint32_t kPulseBlockFrames = 96;
 
@@ -41,19 +40,26 @@ class PulseStreamBackend : public StreamBackend {
     bool IsOpen() const override { return stream_ != nullptr; }
     void Start() override;
     void Close() override;
-    bool Lost() const override { return lost_.load(std::memory_order_acquire); }
+    bool Lost() const override;
 
   private:
-    void Play();
+    // Loop thread callbacks.
+    static void OnState(pa_stream* stream, void* self);
+    static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
 
-    pa_simple* stream_ = nullptr;
+    bool Connect(const PcmFormat& format);
+    // Renders whole blocks for up to `bytes` bytes the server has room for.
+    void Fill(std::size_t bytes);
+
+    std::unique_ptr<PulseConnection> connection_;
+    pa_stream* stream_ = nullptr;
     SoftwareMixer* mixer_ = nullptr;
     PcmFormat format_;
     std::uint32_t blockFrames_ = kPulseBlockFrames;
-    std::vector<std::uint8_t> block_;
-    StreamTimeline timeline_;  // the playing thread's
-    std::thread thread_;
-    std::atomic<bool> stopping_{false};
+    // The loop thread's, or the caller's under the loop lock:
+    StreamTimeline timeline_;
+    bool started_ = false;
+    bool priorityRaised_ = false;
     std::atomic<bool> lost_{false};
 };
 
