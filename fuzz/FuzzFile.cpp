@@ -1,5 +1,6 @@
 #include "FuzzFile.h"
 
+#include <sanitizer/common_interface_defs.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -50,7 +51,8 @@ const std::string& WriteInputFile(std::string_view bytes) {
 
 void Check(bool condition, const char* what) {
     if (condition) return;
-    std::fprintf(stderr, "property broken: %s\n", what);
+    // Through the sanitizers' report stream, which stays open when run.sh closes stderr.
+    __sanitizer_report_error_summary(("property broken: " + std::string(what)).c_str());
     std::abort();
 }
 

@@ -33,9 +33,11 @@ for target in "${targets[@]}"; do
   work="$build/corpus/$target"
   mkdir -p "$findings" "$work"
   echo "== $target: $runs runs"
-  # New inputs go to the work corpus; the committed seeds stay as they are.
+  # New inputs go to the work corpus; the committed seeds stay as they are. The target's own
+  # stderr is closed (libmpg123 warns there on every broken MP3 frame, gigabytes in a run);
+  # libFuzzer's and the sanitizers' reports still reach the log.
   if ! "$build/${target}_fuzzer" -runs="$runs" -max_total_time="${MAX_SECONDS:-1800}" \
-      -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+      -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 -close_fd_mask=2 \
       -artifact_prefix="$findings/" "$work" "$here/corpus/$target" 2>"$build/$target.log"; then
     status=1
     echo "   FAILED: see $build/$target.log and $findings/"
