@@ -12,8 +12,8 @@
 //
 //   bench_latency [rounds] [dropout seconds]      (defaults 60 and 60)
 // The output buffer (SDL's, or the server buffer of Batukey's own PulseAudio stream) and
-// SDL_mixer's follow BATUKEY_OUTPUT_FRAMES when set; BATUKEY_OUTPUT=sdl makes Batukey play
-// through SDL as well. The benchmark reads these and tunes the program's output layer; the
+// SDL_mixer's follow BATUKEY_OUTPUT_FRAMES when set, the own stream's render block
+// BATUKEY_OUTPUT_BLOCK; BATUKEY_OUTPUT=sdl makes Batukey play through SDL as well. The benchmark reads these and tunes the program's output layer; the
 // program itself reads no environment.
 
 #include <SDL.h>
@@ -251,6 +251,9 @@ void TuneOutputFromEnvironment() {
     platform::OutputTuning tuning;
     if (const char* frames = std::getenv("BATUKEY_OUTPUT_FRAMES")) {
         tuning.bufferFrames = static_cast<std::uint32_t>(std::strtoul(frames, nullptr, 10));
+    }
+    if (const char* block = std::getenv("BATUKEY_OUTPUT_BLOCK")) {
+        tuning.blockFrames = static_cast<std::uint32_t>(std::strtoul(block, nullptr, 10));
     }
     const char* output = std::getenv("BATUKEY_OUTPUT");
     tuning.sdlOnly = output != nullptr && std::strcmp(output, "sdl") == 0;

@@ -41,7 +41,7 @@ HRESULT PulseStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer,
     connection_ = std::make_unique<PulseConnection>("batukey-audio");
     format_ = wanted;
     mixer_ = &mixer;
-    blockFrames_ = Scaled(kPulseBlockFrames, wanted.rate);
+    blockFrames_ = Scaled(OutputBlockFrames(kPulseBlockFrames), wanted.rate);
     started_ = false;
     timeline_.Restart(wanted.rate);
     lost_.store(false, std::memory_order_release);

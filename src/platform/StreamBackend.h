@@ -15,6 +15,7 @@ class SoftwareMixer;
 // buffer size or the SDL path to compare them on the same program.
 struct OutputTuning {
     std::uint32_t bufferFrames = 0;  // 0: each back end's own size; else 32 to 8192
+    std::uint32_t blockFrames = 0;   // 0: the back end's own render block; else 16 to 1024
     bool sdlOnly = false;            // play the default device through SDL too
 };
 void SetOutputTuning(const OutputTuning& tuning);
@@ -22,6 +23,8 @@ const OutputTuning& CurrentOutputTuning();
 
 // `defaultFrames`, or the tuned buffer size when one was set.
 std::uint32_t OutputBufferFrames(std::uint32_t defaultFrames);
+// `defaultFrames`, or the tuned render block when one was set.
+std::uint32_t OutputBlockFrames(std::uint32_t defaultFrames);
 
 class StreamBackend {
   public:
