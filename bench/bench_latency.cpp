@@ -100,6 +100,38 @@ std::vector<short> Tone(double seconds, double hz, double level) {
 
 // ---- the sink's monitor, timestamped ----
 
+// Fragments each side of a moment whose timestamps calibrate it: half a second.
+constexpr std::ptrdiff_t kCalibrationFragments = kRate / 2 / kFragmentFrames;
+
+double Seconds(Clock::time_point time) {
+    return std::chrono::duration<double>(time.time_since_epoch()).count();
+}
+
+// What the monitor gave, and for each 2 ms fragment the steady-clock time of sample 0 as that
+// fragment's arrival says.
+struct Recording {
+    std::vector<short> samples;
+    std::vector<double> fragmentStarts;
+
+    // The place of `time` in the samples, fractional. The null sink's monitor delivered up to
+    // 700 samples per million more than the steady clock's time here, several milliseconds
+    // over a run, so each moment is calibrated by the fragments around it, not by one start
+    // for the whole recording: the median of their reckonings, as scheduling delays them
+    // unevenly.
+    double SampleAt(Clock::time_point time) const {
+        const double t = Seconds(time);
+        const auto count = static_cast<std::ptrdiff_t>(fragmentStarts.size());
+        const auto guess = static_cast<std::ptrdiff_t>((t - fragmentStarts.front()) * kRate /
+                                                       kFragmentFrames);
+        const std::ptrdiff_t centre = std::clamp<std::ptrdiff_t>(guess, 0, count - 1);
+        std::vector<double> near(
+            fragmentStarts.begin() + std::max<std::ptrdiff_t>(0, centre - kCalibrationFragments),
+            fragmentStarts.begin() + std::min(count, centre + kCalibrationFragments + 1));
+        std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
+        return (t - near[near.size() / 2]) * kRate;
+    }
+};
+
 class SinkRecorder {
   public:
     SinkRecorder() {
@@ -119,17 +151,15 @@ class SinkRecorder {
         pa_simple_free(stream_);
     }
 
-    // Every sample recorded so far and the steady-clock time of sample 0.
-    std::vector<short> Samples(Clock::time_point* start) const {
+    // Everything recorded since the start or the last Clear.
+    Recording Take() const {
         std::lock_guard lock(mutex_);
-        *start = Start();
-        return samples_;
+        if (recording_.fragmentStarts.empty()) throw std::runtime_error("nothing recorded");
+        return recording_;
     }
     void Clear() {
         std::lock_guard lock(mutex_);
-        base_ += samples_.size();
-        samples_.clear();
-        offsets_.clear();
+        recording_ = {};
     }
 
   private:
@@ -142,35 +172,22 @@ class SinkRecorder {
                 std::fprintf(stderr, "recording stopped: %s\n", pa_strerror(error));
                 return;
             }
-            const auto now = Clock::now();
+            const double now = Seconds(Clock::now());
             const pa_usec_t latency = pa_simple_get_latency(stream_, &error);
             std::lock_guard lock(mutex_);
-            samples_.insert(samples_.end(), fragment.begin(), fragment.end());
-            // When the sink played the fragment's last sample, minus the count of samples
-            // before it: the time of sample 0, as this fragment says.
-            const double end = static_cast<double>(base_ + samples_.size()) / kRate;
-            offsets_.push_back(std::chrono::duration<double>(now.time_since_epoch()).count() -
-                               static_cast<double>(latency) * 1e-6 - end);
+            std::vector<short>& samples = recording_.samples;
+            samples.insert(samples.end(), fragment.begin(), fragment.end());
+            // When the sink played the fragment's last sample, less the samples before it.
+            recording_.fragmentStarts.push_back(now - static_cast<double>(latency) * 1e-6 -
+                                                static_cast<double>(samples.size()) / kRate);
         }
-    }
-
-    // The recording path's latency varies with scheduling; the median over every fragment is
-    // the calibrated start of the monitor's own steady timeline.
-    Clock::time_point Start() const {
-        std::vector<double> sorted = offsets_;
-        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-        const double start = sorted[sorted.size() / 2] + static_cast<double>(base_) / kRate;
-        return Clock::time_point(
-            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(start)));
     }
 
     pa_simple* stream_ = nullptr;
     std::thread thread_;
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
-    std::vector<short> samples_;
-    std::vector<double> offsets_;
-    std::size_t base_ = 0;
+    Recording recording_;
 };
 
 // ---- statistics ----
@@ -203,11 +220,12 @@ void Print(const char* name, const Summary& s) {
 }
 
 // Milliseconds from each trigger to the first loud sample after it; missing ones are counted.
-std::vector<double> Onsets(const std::vector<short>& samples, Clock::time_point start,
+std::vector<double> Onsets(const Recording& recording,
                            const std::vector<Clock::time_point>& triggers, std::size_t* missed) {
+    const std::vector<short>& samples = recording.samples;
     std::vector<double> ms;
     for (const auto trigger : triggers) {
-        const double from = std::chrono::duration<double>(trigger - start).count() * kRate;
+        const double from = recording.SampleAt(trigger);
         const auto first = static_cast<std::size_t>(std::max(0.0, from));
         const auto last =
             std::min(samples.size(),
@@ -223,10 +241,9 @@ std::vector<double> Onsets(const std::vector<short>& samples, Clock::time_point 
     return ms;
 }
 
-Summary Measure(const std::vector<short>& samples, Clock::time_point start,
-                const std::vector<Clock::time_point>& triggers) {
+Summary Measure(const Recording& recording, const std::vector<Clock::time_point>& triggers) {
     std::size_t missed = 0;
-    const std::vector<double> ms = Onsets(samples, start, triggers, &missed);
+    const std::vector<double> ms = Onsets(recording, triggers, &missed);
     return Summarise(ms, missed);
 }
 
@@ -391,8 +408,7 @@ std::size_t DropoutRun(TFrmCenter& window, SinkRecorder& recorder, int seconds) 
         WaitWithEvents(kDrumPeriod);
     }
     WaitWithEvents(std::chrono::milliseconds(200));
-    Clock::time_point start;
-    return Gaps(recorder.Samples(&start));
+    return Gaps(recorder.Take().samples);
 }
 
 int Run(int rounds, int dropoutSeconds) {
@@ -434,17 +450,16 @@ int Run(int rounds, int dropoutSeconds) {
         WaitWithEvents(std::chrono::milliseconds(300));
         const Latencies triggers = TriggerRounds(window, chunk, rounds);
         WaitWithEvents(std::chrono::milliseconds(200));
-        Clock::time_point start;
-        const std::vector<short> samples = recorder.Samples(&start);
+        const Recording recording = recorder.Take();
 
         std::printf(
             "driver %s, SDL buffer %u frames at %d Hz (%.2f ms); Batukey plays through "
             "%s\n",
             SDL_GetCurrentAudioDriver(), frames, kRate, 1000.0 * frames / kRate,
             OwnPulseStream() ? "its own PulseAudio stream" : "SDL");
-        const Summary key = Measure(samples, start, triggers.key);
-        const Summary direct = Measure(samples, start, triggers.playKey);
-        const Summary mixer = Measure(samples, start, triggers.sdlMixer);
+        const Summary key = Measure(recording, triggers.key);
+        const Summary direct = Measure(recording, triggers.playKey);
+        const Summary mixer = Measure(recording, triggers.sdlMixer);
         Print("key", key);
         Print("PlayKey", direct);
         Print("SDL_mixer", mixer);
