@@ -42,6 +42,10 @@ HRESULT PulseStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer,
     format_ = wanted;
     mixer_ = &mixer;
     blockFrames_ = Scaled(OutputBlockFrames(kPulseBlockFrames), wanted.rate);
+    const std::uint32_t tuned = CurrentOutputTuning().bufferFrames;
+    targetFrames_ = Scaled(tuned != 0 ? tuned : kPulseTargetFrames, wanted.rate);
+    longestTargetFrames_ =
+        tuned != 0 ? TargetFrames() : Scaled(kPulseLongestTargetFrames, wanted.rate);
     started_ = false;
     timeline_.Restart(wanted.rate);
     lost_.store(false, std::memory_order_release);
@@ -53,21 +57,26 @@ HRESULT PulseStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer,
     return DS_OK;
 }
 
+pa_buffer_attr PulseStreamBackend::BufferAttributes() const {
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = TargetFrames() * format_.FrameBytes();
+    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.minreq = blockFrames_ * format_.FrameBytes();
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    return attr;
+}
+
 bool PulseStreamBackend::Connect(const PcmFormat& format) {
     const pa_sample_spec sampleSpec{format.bits == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16NE, format.rate,
                                     static_cast<std::uint8_t>(format.channels)};
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = Scaled(OutputBufferFrames(kPulseTargetFrames), format.rate) * format.FrameBytes();
-    attr.prebuf = static_cast<std::uint32_t>(-1);
-    attr.minreq = blockFrames_ * format.FrameBytes();
-    attr.fragsize = static_cast<std::uint32_t>(-1);
-
+    const pa_buffer_attr attr = BufferAttributes();
     PulseLock lock(*connection_);
     stream_ = pa_stream_new(connection_->Context(), "drums", &sampleSpec, nullptr);
     if (stream_ == nullptr) return false;
     pa_stream_set_state_callback(stream_, &PulseStreamBackend::OnState, this);
     pa_stream_set_write_callback(stream_, &PulseStreamBackend::OnWritable, this);
+    pa_stream_set_underflow_callback(stream_, &PulseStreamBackend::OnUnderflow, this);
     // Corked until Start: the mixer renders nothing before then.
     const auto flags =
         static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
@@ -96,6 +105,7 @@ void PulseStreamBackend::Close() {
     if (stream_ != nullptr) {
         PulseLock lock(*connection_);
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
@@ -124,6 +134,19 @@ void PulseStreamBackend::OnWritable(pa_stream*, std::size_t bytes, void* self) {
         backend->priorityRaised_ = true;
     }
     if (backend->started_) backend->Fill(bytes);
+}
+
+void PulseStreamBackend::OnUnderflow(pa_stream* stream, void* self) {
+    auto* backend = static_cast<PulseStreamBackend*>(self);
+    // The frames no longer play where the timeline placed them: it starts over, so starts keep
+    // their fixed delay from the next block on.
+    backend->timeline_.Restart(backend->format_.rate);
+    const std::uint32_t target = backend->TargetFrames();
+    if (target >= backend->longestTargetFrames_) return;
+    backend->targetFrames_ = std::min(target * 3 / 2, backend->longestTargetFrames_);
+    const pa_buffer_attr attr = backend->BufferAttributes();
+    pa_operation* change = pa_stream_set_buffer_attr(stream, &attr, nullptr, nullptr);
+    if (change != nullptr) pa_operation_unref(change);
 }
 
 void PulseStreamBackend::Fill(std::size_t bytes) {

@@ -21,9 +21,16 @@
 
 namespace platform {
 
-// Frames the server is asked to hold ahead of the sink at 48 kHz (scaled for other rates;
-// a benchmark's OutputTuning overrides it, StreamBackend.h), and frames rendered per block.
-constexpr std::uint32_t kPulseTargetFrames = 768;
+// Frames the server is asked to hold ahead of the sink at 48 kHz (scaled for other rates),
+// and frames rendered per block. The stream starts with the short buffer; each time it runs
+// dry (the server's requests came too late, on a machine busy with other work) the buffer
+// grows by half, up to the long one. Measured with bench_latency on a PulseAudio null sink,
+// 8 keys struck 10 times a second over a tone: 384 frames played 60 s without a gap at a
+// 5.7 ms median from key to sink on an idle machine but had 2-4 gaps a minute with both cores
+// busy; 768 frames had none with both cores busy, at 12 ms. A benchmark's OutputTuning
+// (StreamBackend.h) fixes the buffer instead.
+constexpr std::uint32_t kPulseTargetFrames = 384;
+constexpr std::uint32_t kPulseLongestTargetFrames = 768;
 constexpr std::uint32_t kPulseBlockFrames = 96;
 
 class PulseStreamBackend : public StreamBackend {
@@ -42,12 +49,17 @@ class PulseStreamBackend : public StreamBackend {
     void Close() override;
     bool Lost() const override;
 
+    // Frames the server is asked to hold now at the stream's rate.
+    std::uint32_t TargetFrames() const { return targetFrames_.load(std::memory_order_relaxed); }
+
   private:
     // Loop thread callbacks.
     static void OnState(pa_stream* stream, void* self);
     static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
+    static void OnUnderflow(pa_stream* stream, void* self);
 
     bool Connect(const PcmFormat& format);
+    pa_buffer_attr BufferAttributes() const;
     // Renders whole blocks for up to `bytes` bytes the server has room for.
     void Fill(std::size_t bytes);
 
@@ -56,6 +68,8 @@ class PulseStreamBackend : public StreamBackend {
     SoftwareMixer* mixer_ = nullptr;
     PcmFormat format_;
     std::uint32_t blockFrames_ = kPulseBlockFrames;
+    std::atomic<std::uint32_t> targetFrames_{kPulseTargetFrames};  // grown by the loop thread
+    std::uint32_t longestTargetFrames_ = kPulseLongestTargetFrames;
     // The loop thread's, or the caller's under the loop lock:
     StreamTimeline timeline_;
     bool started_ = false;

@@ -1,7 +1,10 @@
 // The program's own PulseAudio output stream, on a sound server of the test's own: it plays
 // what the mixer renders, refuses an address where no server answers, and reports the stream
-// lost when the server goes away while it plays, so the next key press opens a device again.
+// lost when the server goes away while it plays, so the next key press opens a device again,
+// and a stream that ran dry asks for a longer buffer and plays on.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -33,8 +36,13 @@ bool WaitFor(const std::function<bool()>& condition, milliseconds patience) {
     return true;
 }
 
+int LastCpu() {
+    return std::max(0, static_cast<int>(std::thread::hardware_concurrency()) - 1);
+}
+
 // A PulseAudio server with a null sink on a socket in a folder of its own, which this
-// process's connections use (PULSE_SERVER) while the object lives.
+// process's connections use (PULSE_SERVER) while the object lives. It runs on the last CPU,
+// away from where a test holds this process's threads off CPU 0.
 class PrivateSoundServer {
   public:
     PrivateSoundServer() {
@@ -44,7 +52,8 @@ class PrivateSoundServer {
             << "\nload-module module-null-sink sink_name=private rate=48000\n";
         const std::string state = folder_.string();
         server_ = std::make_unique<e2e::ChildProcess>(e2e::ChildProcess::Options{
-            {"pulseaudio", "-n", "-F", (folder_ / "default.pa").string(), "--daemonize=no",
+            {"taskset", "-c", std::to_string(LastCpu()), "pulseaudio", "-n", "-F",
+             (folder_ / "default.pa").string(), "--daemonize=no",
              "--exit-idle-time=-1", "--disallow-exit", "--use-pid-file=no", "--system=no"},
             {"PATH=" + std::string(::getenv("PATH")), "HOME=" + state,
              "PULSE_RUNTIME_PATH=" + state, "PULSE_STATE_PATH=" + state},
@@ -99,6 +108,40 @@ class LoopingVoice {
     platform::MixerVoice voice_;
 };
 
+// The thread of this process named `name`, or 0.
+pid_t ThreadNamed(const std::string& name) {
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        if (comm == name) return static_cast<pid_t>(std::stol(task.path().filename().string()));
+    }
+    return 0;
+}
+
+// Holds thread `victim` off the CPU for `span`: both are bound to CPU 0, where a real-time
+// thread of the highest priority spins meanwhile. False without the right to do so.
+bool HoldOffCpu(pid_t victim, milliseconds span) {
+    cpu_set_t cpu0;
+    CPU_ZERO(&cpu0);
+    CPU_SET(0, &cpu0);
+    if (::sched_setaffinity(victim, sizeof cpu0, &cpu0) != 0) return false;
+    bool held = false;
+    std::thread hog([&] {
+        sched_param top{};
+        top.sched_priority = ::sched_get_priority_max(SCHED_FIFO);
+        if (::pthread_setaffinity_np(::pthread_self(), sizeof cpu0, &cpu0) != 0 ||
+            ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &top) != 0) {
+            return;
+        }
+        held = true;
+        const auto until = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    });
+    hog.join();
+    return held;
+}
+
 TEST(PulseStreamTest, NoServerAtTheAddressMeansNoDriver) {
     ::setenv("PULSE_SERVER", "unix:/nonexistent/batukey-no-server", 1);
     platform::SoftwareMixer mixer;
@@ -143,6 +186,32 @@ TEST(PulseStreamTest, ReopensAfterCloseAndRendersAgain) {
         EXPECT_TRUE(voice.Advances()) << "round " << round;
         stream.Close();
     }
+}
+
+TEST(PulseStreamTest, AStreamThatRanDryAsksForALongerBufferAndPlaysOn) {
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "needs a second CPU";
+    PrivateSoundServer server;
+    ASSERT_TRUE(server.Answering());
+    platform::SoftwareMixer mixer;
+    platform::PulseStreamBackend stream;
+    platform::PcmFormat granted;
+    ASSERT_EQ(stream.Open(kFormat, mixer, &granted), DS_OK);
+    mixer.SetStreamFormat(granted);
+    LoopingVoice voice(mixer);
+    stream.Start();
+    ASSERT_TRUE(voice.Advances());
+    EXPECT_EQ(stream.TargetFrames(), platform::kPulseTargetFrames);
+
+    // Held off the CPU far longer than the buffer lasts, three times: it grows by half each
+    // time, up to the longest buffer and no further.
+    for (int i = 0; i < 3; ++i) {
+        if (!HoldOffCpu(ThreadNamed("batukey-audio"), milliseconds(100))) {
+            GTEST_SKIP() << "no right to real-time scheduling";
+        }
+        EXPECT_TRUE(voice.Advances()) << "after hold " << i;
+    }
+    EXPECT_EQ(stream.TargetFrames(), platform::kPulseLongestTargetFrames);
+    EXPECT_FALSE(stream.Lost());
 }
 
 }  // namespace
