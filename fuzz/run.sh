@@ -3,7 +3,7 @@
 # bounded number of runs (and at most a bounded time), each input given at most 10 s.
 #
 #   fuzz/run.sh                      every target: 10 million runs for the parsers, 1 million
-#                                    for the reader, at most 30 minutes each
+#                                    for the reader, at most 30 minutes each (MAX_SECONDS)
 #   fuzz/run.sh keymap ini           only those targets
 #   RUNS=100000 MAX_SECONDS=60 fuzz/run.sh   fewer runs for a quick check
 #
@@ -25,9 +25,11 @@ cmake --build "$build" -j"$(nproc)"
 
 status=0
 for target in "${targets[@]}"; do
+  # The parsers' inputs stay within 4 KB: longer ones reached no new code and cost their
+  # length in every run. Sound files get room for several frames of every format.
   case "$target" in
-    reader) runs="${RUNS:-1000000}" ;;
-    *) runs="${RUNS:-10000000}" ;;
+    reader) runs="${RUNS:-1000000}" max_len=65536 ;;
+    *) runs="${RUNS:-10000000}" max_len=4096 ;;
   esac
   findings="$build/findings/$target"
   work="$build/corpus/$target"
@@ -37,7 +39,7 @@ for target in "${targets[@]}"; do
   # stderr is closed (libmpg123 warns there on every broken MP3 frame, gigabytes in a run);
   # libFuzzer's and the sanitizers' reports still reach the log.
   if ! "$build/${target}_fuzzer" -runs="$runs" -max_total_time="${MAX_SECONDS:-1800}" \
-      -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 -close_fd_mask=2 \
+      -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" -print_final_stats=1 -close_fd_mask=2 \
       -artifact_prefix="$findings/" "$work" "$here/corpus/$target" 2>"$build/$target.log"; then
     status=1
     echo "   FAILED: see $build/$target.log and $findings/"
