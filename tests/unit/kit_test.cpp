@@ -152,6 +152,31 @@ TEST(KitSounds, EveryPieceIsA16Bit44kWavWithCleanEnds) {
     }
 }
 
+// Drummers strike two pieces at once all the time (kick and crash, snare and hi-hat): the kit
+// leaves the headroom for any two struck together to sum without clipping in the mixer.
+TEST(KitSounds, AnyTwoPiecesStruckTogetherStayBelowFullScale) {
+    std::vector<Wav> wavs;
+    for (const kitgen::KitPiece& piece : kitgen::kitPieces()) wavs.push_back(readPiece(piece));
+    // A mono piece plays on both channels.
+    const auto value = [](const Wav& wav, sf_count_t frame, int channel) {
+        if (frame >= wav.info.frames) return 0;
+        return static_cast<int>(wav.sample(frame, wav.info.channels == 1 ? 0 : channel));
+    };
+    for (std::size_t a = 0; a < wavs.size(); ++a) {
+        for (std::size_t b = a + 1; b < wavs.size(); ++b) {
+            int peak = 0;
+            const sf_count_t frames = std::max(wavs[a].info.frames, wavs[b].info.frames);
+            for (sf_count_t f = 0; f < frames; ++f) {
+                for (int c = 0; c < 2; ++c) {
+                    peak = std::max(peak, std::abs(value(wavs[a], f, c) + value(wavs[b], f, c)));
+                }
+            }
+            EXPECT_LE(peak, kFullScale) << kitgen::kitPieces()[a].name << " with "
+                                        << kitgen::kitPieces()[b].name;
+        }
+    }
+}
+
 TEST(KitSounds, ProgramFolderHoldsWhatTheGeneratorRenders) {
     for (const kitgen::KitPiece& piece : kitgen::kitPieces()) {
         SCOPED_TRACE(piece.name);

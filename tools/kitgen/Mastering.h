@@ -7,7 +7,8 @@
 
 namespace kitgen {
 
-inline constexpr double kPeakDbfs = -1.0;
+// Low enough that any two pieces struck together sum without clipping in the mixer.
+inline constexpr double kPeakDbfs = -6.5;
 
 // Turns a raw rendering into a finished sample: DC removed, a short fade-in from an exact
 // zero, the last quarter faded out to an exact zero, the peak set to kPeakDbfs.
