@@ -86,7 +86,10 @@ std::string IniText::Bytes() const {
     std::string text;
     for (const Line& line : lines_) text.append(line.text).append(line.lineBreak);
     if (windows1252_) {
-        if (auto cp1252 = Utf8ToCp1252(text)) return bom_ + *cp1252;
+        // Windows-1252 bytes that happen to form valid UTF-8 (once a write took away the bytes
+        // that did not) would be read back as other characters: such a text goes as UTF-8.
+        const auto cp1252 = Utf8ToCp1252(text);
+        if (cp1252 && (*cp1252 == text || !IsValidUtf8(*cp1252))) return bom_ + *cp1252;
     }
     return bom_ + text;
 }

@@ -23,8 +23,9 @@ class IniText {
     // caller makes sure each name and the value fit on one line.
     void Set(std::string_view section, std::string_view key, std::string_view value);
 
-    // The text as the file's bytes. A Windows-1252 text stays so while every character fits; a
-    // value that does not fit turns the text into UTF-8, so no character is lost.
+    // The text as the file's bytes. A Windows-1252 text stays so while every character fits and
+    // the bytes still read as Windows-1252; otherwise the text turns into UTF-8, so no
+    // character is lost or changed.
     std::string Bytes() const;
 
   private:

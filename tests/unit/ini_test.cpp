@@ -131,7 +131,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "[Strings]\r\nSTR_FILE_NOTFOUND=n\xE3o\r\n", "Config", "OpenWaveDir",
                   "/\xE9\x9F\xB3/",
                   "[Strings]\r\nSTR_FILE_NOTFOUND=n\xC3\xA3o\r\n[Config]\r\nOpenWaveDir=/"
-                  "\xE9\x9F\xB3/\r\n"}),
+                  "\xE9\x9F\xB3/\r\n"},
+        // Once "/m\xFAsica/" is replaced, the Windows-1252 "\xC3\xA9" ("\u00C3\u00A9") left
+        // in the file would read as UTF-8 "\u00E9".
+        WriteCase{"Windows1252ThatWouldReadAsUtf8BecomesUtf8",
+                  "[Config]\r\nOpenWaveDir=/m\xFAsica/\r\nLanguageFile=/\xC3\xA9.ini\r\n",
+                  "Config", "OpenWaveDir", "/x/",
+                  "[Config]\r\nOpenWaveDir=/x/\r\nLanguageFile=/\xC3\x83\xC2\xA9.ini\r\n"}),
     [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
 
 TEST(IniWriteFile, FailureNamesFileAndReasonAndKeepsFile) {
