@@ -68,9 +68,10 @@ int CreateTemporaryBeside(const fs::path& target, std::string& tempName) {
     static std::atomic<unsigned> counter{0};
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempName = (folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) +
-                              "." + std::to_string(counter++) + ".tmp"))
-                       .string();
+        std::string name = std::string(".").append(target.filename().string());
+        name.append(".").append(std::to_string(::getpid()));
+        name.append(".").append(std::to_string(counter++)).append(".tmp");
+        tempName = (folder / name).string();
         const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
