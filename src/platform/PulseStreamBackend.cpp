@@ -49,7 +49,7 @@ HRESULT PulseStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer,
     started_ = false;
     timeline_.Restart(wanted.rate);
     lost_.store(false, std::memory_order_release);
-    if (!connection_->Ready() || !Connect(wanted)) {
+    if (!connection_->Ready() || !Connect()) {
         Close();
         return DSERR_NODRIVER;
     }
@@ -67,9 +67,9 @@ pa_buffer_attr PulseStreamBackend::BufferAttributes() const {
     return attr;
 }
 
-bool PulseStreamBackend::Connect(const PcmFormat& format) {
-    const pa_sample_spec sampleSpec{format.bits == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16NE, format.rate,
-                                    static_cast<std::uint8_t>(format.channels)};
+bool PulseStreamBackend::Connect() {
+    const pa_sample_spec sampleSpec{format_.bits == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16NE,
+                                    format_.rate, static_cast<std::uint8_t>(format_.channels)};
     const pa_buffer_attr attr = BufferAttributes();
     PulseLock lock(*connection_);
     stream_ = pa_stream_new(connection_->Context(), "drums", &sampleSpec, nullptr);

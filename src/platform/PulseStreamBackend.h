@@ -58,7 +58,8 @@ class PulseStreamBackend : public StreamBackend {
     static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
     static void OnUnderflow(pa_stream* stream, void* self);
 
-    bool Connect(const PcmFormat& format);
+    // Connects a corked stream in format_ to the server and waits until it is ready.
+    bool Connect();
     pa_buffer_attr BufferAttributes() const;
     // Renders whole blocks for up to `bytes` bytes the server has room for.
     void Fill(std::size_t bytes);

@@ -153,54 +153,54 @@ TEST(PulseStreamTest, NoServerAtTheAddressMeansNoDriver) {
     ::unsetenv("PULSE_SERVER");
 }
 
-TEST(PulseStreamTest, PlaysUntilTheServerGoesAwayAndThenReportsTheStreamLost) {
-    PrivateSoundServer server;
-    ASSERT_TRUE(server.Answering());
-    platform::SoftwareMixer mixer;
-    platform::PulseStreamBackend stream;
-    platform::PcmFormat granted;
-    ASSERT_EQ(stream.Open(kFormat, mixer, &granted), DS_OK);
-    mixer.SetStreamFormat(granted);
-    LoopingVoice voice(mixer);
-    stream.Start();
-    EXPECT_TRUE(voice.Advances()) << "the stream renders the mixer";
-    EXPECT_FALSE(stream.Lost());
+// A stream of the program's on a private server, and the mixer it renders.
+class PulseStreamOnPrivateServer : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(server_.Answering()); }
 
-    server.Kill();
-    EXPECT_TRUE(WaitFor([&] { return stream.Lost(); }, milliseconds(5'000)));
-    stream.Close();
-    EXPECT_FALSE(stream.IsOpen());
+    // Opens the stream and gives the mixer the format it runs in.
+    HRESULT Open() {
+        platform::PcmFormat granted;
+        const HRESULT result = stream_.Open(kFormat, mixer_, &granted);
+        if (result == DS_OK) mixer_.SetStreamFormat(granted);
+        return result;
+    }
+
+    PrivateSoundServer server_;
+    platform::SoftwareMixer mixer_;
+    platform::PulseStreamBackend stream_;
+};
+
+TEST_F(PulseStreamOnPrivateServer, PlaysUntilTheServerGoesAwayAndThenReportsTheStreamLost) {
+    ASSERT_EQ(Open(), DS_OK);
+    LoopingVoice voice(mixer_);
+    stream_.Start();
+    EXPECT_TRUE(voice.Advances()) << "the stream renders the mixer";
+    EXPECT_FALSE(stream_.Lost());
+
+    server_.Kill();
+    EXPECT_TRUE(WaitFor([&] { return stream_.Lost(); }, milliseconds(5'000)));
+    stream_.Close();
+    EXPECT_FALSE(stream_.IsOpen());
 }
 
-TEST(PulseStreamTest, ReopensAfterCloseAndRendersAgain) {
-    PrivateSoundServer server;
-    ASSERT_TRUE(server.Answering());
-    platform::SoftwareMixer mixer;
-    platform::PulseStreamBackend stream;
-    platform::PcmFormat granted;
+TEST_F(PulseStreamOnPrivateServer, ReopensAfterCloseAndRendersAgain) {
     for (int round = 0; round < 2; ++round) {
-        ASSERT_EQ(stream.Open(kFormat, mixer, &granted), DS_OK) << "round " << round;
-        mixer.SetStreamFormat(granted);
-        LoopingVoice voice(mixer);
-        stream.Start();
+        ASSERT_EQ(Open(), DS_OK) << "round " << round;
+        LoopingVoice voice(mixer_);
+        stream_.Start();
         EXPECT_TRUE(voice.Advances()) << "round " << round;
-        stream.Close();
+        stream_.Close();
     }
 }
 
-TEST(PulseStreamTest, AStreamThatRanDryAsksForALongerBufferAndPlaysOn) {
+TEST_F(PulseStreamOnPrivateServer, AStreamThatRanDryAsksForALongerBufferAndPlaysOn) {
     if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "needs a second CPU";
-    PrivateSoundServer server;
-    ASSERT_TRUE(server.Answering());
-    platform::SoftwareMixer mixer;
-    platform::PulseStreamBackend stream;
-    platform::PcmFormat granted;
-    ASSERT_EQ(stream.Open(kFormat, mixer, &granted), DS_OK);
-    mixer.SetStreamFormat(granted);
-    LoopingVoice voice(mixer);
-    stream.Start();
+    ASSERT_EQ(Open(), DS_OK);
+    LoopingVoice voice(mixer_);
+    stream_.Start();
     ASSERT_TRUE(voice.Advances());
-    EXPECT_EQ(stream.TargetFrames(), platform::kPulseTargetFrames);
+    EXPECT_EQ(stream_.TargetFrames(), platform::kPulseTargetFrames);
 
     // Held off the CPU far longer than the buffer lasts, three times: it grows by half each
     // time, up to the longest buffer and no further.
@@ -210,8 +210,8 @@ TEST(PulseStreamTest, AStreamThatRanDryAsksForALongerBufferAndPlaysOn) {
         }
         EXPECT_TRUE(voice.Advances()) << "after hold " << i;
     }
-    EXPECT_EQ(stream.TargetFrames(), platform::kPulseLongestTargetFrames);
-    EXPECT_FALSE(stream.Lost());
+    EXPECT_EQ(stream_.TargetFrames(), platform::kPulseLongestTargetFrames);
+    EXPECT_FALSE(stream_.Lost());
 }
 
 }  // namespace
