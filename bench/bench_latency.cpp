@@ -44,14 +44,14 @@
 #include "app/uRotinas.h"
 #include "decode/rkAudioFileRead.h"
 #include "engine/DeviceList.h"
-#include "platform/Clock.h"
-#include "platform/ExeName.h"
-#include "platform/MixerVoice.h"
-#include "platform/PulseStreamBackend.h"
-#include "platform/SdlAudioSession.h"
-#include "platform/SdlStreamBackend.h"
-#include "platform/SoftwareMixer.h"
-#include "platform/StreamBackend.h"
+#include "platform/mixer/MixerVoice.h"
+#include "platform/mixer/SoftwareMixer.h"
+#include "platform/output/PulseStreamBackend.h"
+#include "platform/output/SdlAudioSession.h"
+#include "platform/output/SdlStreamBackend.h"
+#include "platform/output/StreamBackend.h"
+#include "platform/system/Clock.h"
+#include "platform/system/ExeName.h"
 
 namespace {
 

@@ -27,9 +27,10 @@
 #include <random>
 #include <vector>
 
-#include "platform/ManualSoundOutput.h"
-#include "platform/PcmFormat.h"
-#include "platform/SdlStreamBackend.h"
+#include "platform/dsound/WaveFormat.h"
+#include "platform/mixer/PcmFormat.h"
+#include "platform/output/SdlStreamBackend.h"
+#include "platform/testing/ManualSoundOutput.h"
 
 namespace {
 

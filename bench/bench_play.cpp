@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "engine/rkDSMixer.h"
-#include "platform/ManualSoundOutput.h"
-#include "platform/PostedMessages.h"
+#include "platform/system/PostedMessages.h"
+#include "platform/testing/ManualSoundOutput.h"
 
 namespace {
 

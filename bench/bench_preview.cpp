@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/WavePreviewPlayer.h"
+#include "platform/preview/WavePreviewPlayer.h"
 
 namespace {
 

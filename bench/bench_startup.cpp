@@ -29,7 +29,7 @@
 #include "app/uRotinas.h"
 #include "decode/rkAudioFileRead.h"
 #include "engine/DeviceList.h"
-#include "platform/ExeName.h"
+#include "platform/system/ExeName.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 #include "decode/rkAudioFileRead.h"
 #include "engine/DeviceList.h"
 #include "engine/TrkDSMixerChannel.h"
-#include "platform/ExeName.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/system/ExeName.h"
 
 namespace {
 

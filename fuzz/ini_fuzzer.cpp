@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "FuzzFile.h"
-#include "platform/IniText.h"
+#include "platform/text/IniText.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "FuzzFile.h"
 #include "app/KeyMap.h"
 #include "app/uRotinas.h"
-#include "platform/TextList.h"
+#include "platform/text/TextList.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "dialogs/SetKey.h"
 #include "dialogs/Sobre.h"
 #include "dialogs/uListaTeclas.h"
-#include "platform/IniFile.h"
 #include "platform/gui/FlatButton.h"
 #include "platform/gui/FlatPanel.h"
 #include "platform/gui/HintStyle.h"
 #include "platform/gui/MenuStyle.h"
 #include "platform/gui/PlainLabel.h"
 #include "platform/gui/SkinnedFrame.h"
+#include "platform/text/IniFile.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "app/uRotinas.h"
-#include "platform/SysUtils.h"
+#include "platform/system/SysUtils.h"
 
 std::unique_ptr<TStringList> KeyList;
 std::unique_ptr<TChannelList> ChannelList;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/TextList.h"
+#include "platform/text/TextList.h"
 
 class TrkDSMixerChannel;
 using TChannelList = std::vector<TrkDSMixerChannel*>;

@@ -1,7 +1,7 @@
 #include "app/TApplication.h"
 
-#include "platform/PostedMessages.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/system/PostedMessages.h"
 
 namespace {
 

@@ -20,7 +20,6 @@
 #include "dialogs/Sobre.h"
 #include "dialogs/uListaTeclas.h"
 #include "engine/TrkDSMixerChannel.h"
-#include "platform/ExeName.h"
 #include "platform/gui/FlatPanel.h"
 #include "platform/gui/GifAnimator.h"
 #include "platform/gui/HintStyle.h"
@@ -30,6 +29,7 @@
 #include "platform/gui/ShellOpener.h"
 #include "platform/gui/SkinnedFrame.h"
 #include "platform/gui/VirtualKeys.h"
+#include "platform/system/ExeName.h"
 
 TFrmCenter* FrmCenter = nullptr;
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <limits>
 
-#include "platform/Cp1252.h"
-#include "platform/ExeName.h"
-#include "platform/IniFile.h"
+#include "platform/system/ExeName.h"
+#include "platform/text/Cp1252.h"
+#include "platform/text/IniFile.h"
 
 std::string LanguageFile;
 std::string OpenWaveDir;

@@ -1,9 +1,9 @@
-#include "EAudioReadError.h"
+#include "decode/EAudioReadError.h"
 
 #include <array>
 #include <cstdint>
 
-#include "platform/MediaStream.h"
+#include "platform/media/MediaStream.h"
 
 namespace {
 

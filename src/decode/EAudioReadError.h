@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/DSound.h"
-#include "platform/SysUtils.h"
+#include "platform/system/SysUtils.h"
+#include "platform/system/WinTypes.h"
 
 // The reader's own code for a read of 0 bytes.
 constexpr HRESULT AUDIOREAD_E_BUFFERSIZE = 0x08000001;

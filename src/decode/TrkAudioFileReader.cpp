@@ -1,9 +1,9 @@
-#include "TrkAudioFileReader.h"
+#include "decode/TrkAudioFileReader.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "EAudioReadError.h"
+#include "decode/EAudioReadError.h"
 
 namespace {
 

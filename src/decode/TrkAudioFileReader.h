@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/MediaStream.h"
+#include "platform/media/MediaStream.h"
 
 class TrkAudioFileReader {
   public:

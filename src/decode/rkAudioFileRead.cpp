@@ -1,4 +1,4 @@
-#include "rkAudioFileRead.h"
+#include "decode/rkAudioFileRead.h"
 
 void rkAudioFileReadInitialize() {}
 

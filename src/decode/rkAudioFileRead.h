@@ -2,8 +2,8 @@
 // The module rkAudioFileRead: the audio file reader, its error and result check, and the
 // module's start-up and shut-down, which the program's start and stop sequence call.
 
-#include "EAudioReadError.h"
-#include "TrkAudioFileReader.h"
+#include "decode/EAudioReadError.h"
+#include "decode/TrkAudioFileReader.h"
 
 // Before any window exists. The media layer needs no per-thread set-up on Linux (Windows
 // initialised COM for the main thread here), so there is nothing to do.

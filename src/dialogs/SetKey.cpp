@@ -11,12 +11,12 @@
 #include "app/TApplication.h"
 #include "app/uRotinas.h"
 #include "dialogs/SetKeyEdit.h"
-#include "platform/WavePreview.h"
 #include "platform/gui/FlatButton.h"
 #include "platform/gui/FlatPanel.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/SkinnedFrame.h"
 #include "platform/gui/VirtualKeys.h"
+#include "platform/preview/WavePreview.h"
 
 TFrmSetKey* FrmSetKey = nullptr;
 

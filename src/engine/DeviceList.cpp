@@ -1,7 +1,7 @@
-#include "DeviceList.h"
+#include "engine/DeviceList.h"
 
-#include "DirectXError.h"
-#include "platform/SoundSystem.h"
+#include "engine/DirectXError.h"
+#include "platform/dsound/SoundSystem.h"
 
 std::vector<std::string> DeviceDescriptions;
 std::vector<std::string> DeviceGuids;

@@ -1,4 +1,4 @@
-#include "DirectXError.h"
+#include "engine/DirectXError.h"
 
 #include <array>
 #include <utility>

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/DSound.h"
-#include "platform/SysUtils.h"
+#include "platform/dsound/DSound.h"
+#include "platform/system/SysUtils.h"
 
 class EDirectXError : public Exception {
   public:

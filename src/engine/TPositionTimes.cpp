@@ -1,6 +1,6 @@
-#include "TPositionTimes.h"
+#include "engine/TPositionTimes.h"
 
-#include "platform/SysUtils.h"
+#include "platform/system/SysUtils.h"
 
 void TPositionTimes::Add(std::int32_t positionStart, std::int32_t positionEnd,
                          std::int64_t timeStart, std::int64_t timeEnd) {

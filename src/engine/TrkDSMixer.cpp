@@ -1,11 +1,11 @@
-#include "TrkDSMixer.h"
+#include "engine/TrkDSMixer.h"
 
 #include <algorithm>
 
-#include "DeviceList.h"
-#include "DirectXError.h"
-#include "TrkDSMixerChannel.h"
-#include "platform/SoundSystem.h"
+#include "engine/DeviceList.h"
+#include "engine/DirectXError.h"
+#include "engine/TrkDSMixerChannel.h"
+#include "platform/dsound/SoundSystem.h"
 
 namespace {
 

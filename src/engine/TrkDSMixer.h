@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DSound.h"
+#include "platform/dsound/DSound.h"
 
 class TrkDSMixerChannel;
 

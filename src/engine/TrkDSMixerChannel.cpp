@@ -1,13 +1,13 @@
-#include "TrkDSMixerChannel.h"
+#include "engine/TrkDSMixerChannel.h"
 
 #include <exception>
 
-#include "DirectXError.h"
-#include "TrkDSMixer.h"
-#include "TrkUpdateChannelThread.h"
 #include "decode/TrkAudioFileReader.h"
-#include "platform/PostedMessages.h"
-#include "platform/Sync.h"
+#include "engine/DirectXError.h"
+#include "engine/TrkDSMixer.h"
+#include "engine/TrkUpdateChannelThread.h"
+#include "platform/system/PostedMessages.h"
+#include "platform/system/Sync.h"
 
 namespace {
 

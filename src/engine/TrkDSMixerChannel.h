@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "TPositionTimes.h"
-#include "platform/DSound.h"
+#include "engine/TPositionTimes.h"
+#include "platform/dsound/DSound.h"
 
 namespace platform {
 class NamedMutex;

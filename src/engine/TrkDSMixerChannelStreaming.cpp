@@ -4,12 +4,12 @@
 #include <cstring>
 #include <exception>
 
-#include "DirectXError.h"
-#include "TrkDSMixerChannel.h"
-#include "TrkUpdateChannelThread.h"
 #include "decode/TrkAudioFileReader.h"
-#include "platform/PostedMessages.h"
-#include "platform/SysUtils.h"
+#include "engine/DirectXError.h"
+#include "engine/TrkDSMixerChannel.h"
+#include "engine/TrkUpdateChannelThread.h"
+#include "platform/system/PostedMessages.h"
+#include "platform/system/SysUtils.h"
 
 void TrkDSMixerChannel::UpdateStep() {
     std::uint32_t distance = 0;

@@ -1,9 +1,9 @@
-#include "TrkUpdateChannelThread.h"
+#include "engine/TrkUpdateChannelThread.h"
 
 #include <exception>
 
-#include "TrkDSMixerChannel.h"
-#include "platform/SysUtils.h"
+#include "engine/TrkDSMixerChannel.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/Sync.h"
+#include "platform/system/Sync.h"
 
 class TrkDSMixerChannel;
 

@@ -3,9 +3,9 @@
 // channels with their refill threads and position tables, the device list with the module's
 // start and stop, and the DirectSound error.
 
-#include "DeviceList.h"
-#include "DirectXError.h"
-#include "TPositionTimes.h"
-#include "TrkDSMixer.h"
-#include "TrkDSMixerChannel.h"
-#include "TrkUpdateChannelThread.h"
+#include "engine/DeviceList.h"
+#include "engine/DirectXError.h"
+#include "engine/TPositionTimes.h"
+#include "engine/TrkDSMixer.h"
+#include "engine/TrkDSMixerChannel.h"
+#include "engine/TrkUpdateChannelThread.h"

@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/MixerVoice.h"
-#include "platform/PulseStreamBackend.h"
-#include "platform/SoftwareMixer.h"
+#include "platform/mixer/MixerVoice.h"
+#include "platform/mixer/SoftwareMixer.h"
+#include "platform/output/PulseStreamBackend.h"
 #include "support/ChildProcess.h"
 
 namespace {
@@ -142,13 +142,13 @@ bool HoldOffCpu(pid_t victim, milliseconds span) {
     return held;
 }
 
-TEST(PulseStreamTest, NoServerAtTheAddressMeansNoDriver) {
+TEST(PulseStreamTest, NoServerAtTheAddressOpensNothing) {
     ::setenv("PULSE_SERVER", "unix:/nonexistent/batukey-no-server", 1);
     platform::SoftwareMixer mixer;
     platform::PulseStreamBackend stream;
     platform::PcmFormat granted;
     EXPECT_FALSE(platform::PulseStreamBackend::ServerAvailable());
-    EXPECT_EQ(stream.Open(kFormat, mixer, &granted), DSERR_NODRIVER);
+    EXPECT_FALSE(stream.Open(kFormat, mixer, &granted));
     EXPECT_FALSE(stream.IsOpen());
     ::unsetenv("PULSE_SERVER");
 }
@@ -159,11 +159,11 @@ class PulseStreamOnPrivateServer : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(server_.Answering()); }
 
     // Opens the stream and gives the mixer the format it runs in.
-    HRESULT Open() {
+    bool Open() {
         platform::PcmFormat granted;
-        const HRESULT result = stream_.Open(kFormat, mixer_, &granted);
-        if (result == DS_OK) mixer_.SetStreamFormat(granted);
-        return result;
+        const bool opened = stream_.Open(kFormat, mixer_, &granted);
+        if (opened) mixer_.SetStreamFormat(granted);
+        return opened;
     }
 
     PrivateSoundServer server_;
@@ -172,7 +172,7 @@ class PulseStreamOnPrivateServer : public ::testing::Test {
 };
 
 TEST_F(PulseStreamOnPrivateServer, PlaysUntilTheServerGoesAwayAndThenReportsTheStreamLost) {
-    ASSERT_EQ(Open(), DS_OK);
+    ASSERT_TRUE(Open());
     LoopingVoice voice(mixer_);
     stream_.Start();
     EXPECT_TRUE(voice.Advances()) << "the stream renders the mixer";
@@ -186,7 +186,7 @@ TEST_F(PulseStreamOnPrivateServer, PlaysUntilTheServerGoesAwayAndThenReportsTheS
 
 TEST_F(PulseStreamOnPrivateServer, ReopensAfterCloseAndRendersAgain) {
     for (int round = 0; round < 2; ++round) {
-        ASSERT_EQ(Open(), DS_OK) << "round " << round;
+        ASSERT_TRUE(Open()) << "round " << round;
         LoopingVoice voice(mixer_);
         stream_.Start();
         EXPECT_TRUE(voice.Advances()) << "round " << round;
@@ -196,7 +196,7 @@ TEST_F(PulseStreamOnPrivateServer, ReopensAfterCloseAndRendersAgain) {
 
 TEST_F(PulseStreamOnPrivateServer, AStreamThatRanDryAsksForALongerBufferAndPlaysOn) {
     if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "needs a second CPU";
-    ASSERT_EQ(Open(), DS_OK);
+    ASSERT_TRUE(Open());
     LoopingVoice voice(mixer_);
     stream_.Start();
     ASSERT_TRUE(voice.Advances());

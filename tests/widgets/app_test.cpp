@@ -12,9 +12,9 @@
 #include "app/TApplication.h"
 #include "app/Unit1.h"
 #include "app/uRotinas.h"
-#include "platform/ExeName.h"
-#include "platform/PostedMessages.h"
-#include "platform/SysUtils.h"
+#include "platform/system/ExeName.h"
+#include "platform/system/PostedMessages.h"
+#include "platform/system/SysUtils.h"
 #include "support/message_box_recorder.h"
 #include "support/temp_folder.h"
 

@@ -12,7 +12,6 @@
 #include <QtTest>
 #include <memory>
 
-#include "platform/SysUtils.h"
 #include "platform/gui/FlatButton.h"
 #include "platform/gui/FlatListBox.h"
 #include "platform/gui/FlatPanel.h"
@@ -22,6 +21,7 @@
 #include "platform/gui/Pictures.h"
 #include "platform/gui/PlainLabel.h"
 #include "platform/gui/SkinnedFrame.h"
+#include "platform/system/SysUtils.h"
 
 using platform::SkinnedFrame;
 

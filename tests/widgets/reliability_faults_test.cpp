@@ -18,7 +18,7 @@
 #include "dialogs/SetKey.h"
 #include "engine/TrkDSMixerChannel.h"
 #include "mainwindow_fixture.h"
-#include "platform/SysUtils.h"
+#include "platform/system/SysUtils.h"
 #include "support/message_box_recorder.h"
 
 using namespace mainwindow;

@@ -2,7 +2,7 @@
 
 #include <QMovie>
 
-#include "platform/SysUtils.h"
+#include "platform/system/SysUtils.h"
 
 namespace platform {
 

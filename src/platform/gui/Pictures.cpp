@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/SysUtils.h"
+#include "platform/system/SysUtils.h"
 
 // The resources live in a static library: nothing refers to them, so the linker would drop
 // them unless registered by name from code that runs.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/PostedMessages.h"
+#include "platform/system/PostedMessages.h"
 
 ChannelRig::ChannelRig() {
     platform::SetActiveSoundSystem(&sound_);

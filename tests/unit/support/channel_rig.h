@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/rkDSMixer.h"
-#include "platform/ManualSoundOutput.h"
+#include "platform/testing/ManualSoundOutput.h"
 #include "support/sound_files.h"
 #include "support/sync_virtual_time.h"
 #include "support/temp_folder.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "decode/TrkAudioFileReader.h"
-#include "platform/MediaStream.h"
-#include "platform/Sync.h"
+#include "platform/media/MediaStream.h"
+#include "platform/system/Sync.h"
 
 // What the test and the stream share; the stream lives inside a channel's reader.
 struct StreamScript {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/SoundSystem.h"
+#include "platform/dsound/SoundSystem.h"
 
 struct FakeSoundScript {
     // The devices listed after the default (identifier, description).

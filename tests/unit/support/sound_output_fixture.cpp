@@ -4,6 +4,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "platform/dsound/WaveFormat.h"
+
 namespace soundtest {
 
 std::vector<std::uint8_t> BytesOf(const std::vector<std::int16_t>& samples) {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/DSound.h"
-#include "platform/ManualSoundOutput.h"
-#include "platform/PcmFormat.h"
+#include "platform/dsound/DSound.h"
+#include "platform/mixer/PcmFormat.h"
+#include "platform/testing/ManualSoundOutput.h"
 
 namespace soundtest {
 

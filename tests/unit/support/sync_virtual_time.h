@@ -1,7 +1,7 @@
 #pragma once
 // Puts a VirtualClock in force for the life of the object; threads started meanwhile wait on it.
 
-#include "platform/VirtualClock.h"
+#include "platform/testing/VirtualClock.h"
 
 class VirtualTime {
   public:

@@ -1,0 +1,176 @@
+#include "platform/output/PulseStreamBackend.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+
+#include "platform/mixer/SoftwareMixer.h"
+#include "platform/system/Clock.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint32_t kReferenceRate = 48000;
+
+std::uint32_t Scaled(std::uint32_t frames, std::uint32_t rate) {
+    return std::max(1u, static_cast<std::uint32_t>(std::uint64_t{frames} * rate / kReferenceRate));
+}
+
+// The rendering thread asks for real-time scheduling; without the right to it, it renders at
+// the normal priority.
+void RaisePriority() {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+}
+
+}  // namespace
+
+PulseStreamBackend::~PulseStreamBackend() {
+    Close();
+}
+
+bool PulseStreamBackend::ServerAvailable() {
+    return PulseConnection("batukey-probe").Ready();
+}
+
+bool PulseStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer,
+                                 PcmFormat* granted) {
+    Close();
+    connection_ = std::make_unique<PulseConnection>("batukey-audio");
+    format_ = wanted;
+    mixer_ = &mixer;
+    blockFrames_ = Scaled(OutputBlockFrames(kPulseBlockFrames), wanted.rate);
+    const std::uint32_t tuned = CurrentOutputTuning().bufferFrames;
+    targetFrames_ = Scaled(tuned != 0 ? tuned : kPulseTargetFrames, wanted.rate);
+    longestTargetFrames_ =
+        tuned != 0 ? TargetFrames() : Scaled(kPulseLongestTargetFrames, wanted.rate);
+    started_ = false;
+    timeline_.Restart(wanted.rate);
+    lost_.store(false, std::memory_order_release);
+    if (!connection_->Ready() || !Connect()) {
+        Close();
+        return false;
+    }
+    *granted = wanted;
+    return true;
+}
+
+pa_buffer_attr PulseStreamBackend::BufferAttributes() const {
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = TargetFrames() * format_.FrameBytes();
+    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.minreq = blockFrames_ * format_.FrameBytes();
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    return attr;
+}
+
+bool PulseStreamBackend::Connect() {
+    const pa_sample_spec sampleSpec{format_.bits == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16NE,
+                                    format_.rate, static_cast<std::uint8_t>(format_.channels)};
+    const pa_buffer_attr attr = BufferAttributes();
+    PulseLock lock(*connection_);
+    stream_ = pa_stream_new(connection_->Context(), "drums", &sampleSpec, nullptr);
+    if (stream_ == nullptr) return false;
+    pa_stream_set_state_callback(stream_, &PulseStreamBackend::OnState, this);
+    pa_stream_set_write_callback(stream_, &PulseStreamBackend::OnWritable, this);
+    pa_stream_set_underflow_callback(stream_, &PulseStreamBackend::OnUnderflow, this);
+    // Corked until Start: the mixer renders nothing before then.
+    const auto flags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+        return false;
+    }
+    for (;;) {
+        const pa_stream_state_t state = pa_stream_get_state(stream_);
+        if (!PA_STREAM_IS_GOOD(state)) return false;
+        if (state == PA_STREAM_READY) return true;
+        lock.Wait();
+    }
+}
+
+void PulseStreamBackend::Start() {
+    if (stream_ == nullptr) return;
+    PulseLock lock(*connection_);
+    if (started_) return;
+    started_ = true;
+    Fill(pa_stream_writable_size(stream_));
+    pa_operation* uncork = pa_stream_cork(stream_, 0, nullptr, nullptr);
+    if (uncork != nullptr) pa_operation_unref(uncork);
+}
+
+void PulseStreamBackend::Close() {
+    if (stream_ != nullptr) {
+        PulseLock lock(*connection_);
+        pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+        stream_ = nullptr;
+    }
+    connection_.reset();
+    mixer_ = nullptr;
+}
+
+bool PulseStreamBackend::Lost() const {
+    return lost_.load(std::memory_order_acquire) || (connection_ && connection_->Broken());
+}
+
+void PulseStreamBackend::OnState(pa_stream* stream, void* self) {
+    auto* backend = static_cast<PulseStreamBackend*>(self);
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) {
+        backend->lost_.store(true, std::memory_order_release);
+    }
+    pa_threaded_mainloop_signal(backend->connection_->Loop(), 0);
+}
+
+void PulseStreamBackend::OnWritable(pa_stream*, std::size_t bytes, void* self) {
+    auto* backend = static_cast<PulseStreamBackend*>(self);
+    if (!backend->priorityRaised_) {
+        RaisePriority();
+        backend->priorityRaised_ = true;
+    }
+    if (backend->started_) backend->Fill(bytes);
+}
+
+void PulseStreamBackend::OnUnderflow(pa_stream* stream, void* self) {
+    auto* backend = static_cast<PulseStreamBackend*>(self);
+    // The frames no longer play where the timeline placed them: it starts over, so starts keep
+    // their fixed delay from the next block on.
+    backend->timeline_.Restart(backend->format_.rate);
+    const std::uint32_t target = backend->TargetFrames();
+    if (target >= backend->longestTargetFrames_) return;
+    backend->targetFrames_ = std::min(target * 3 / 2, backend->longestTargetFrames_);
+    const pa_buffer_attr attr = backend->BufferAttributes();
+    pa_operation* change = pa_stream_set_buffer_attr(stream, &attr, nullptr, nullptr);
+    if (change != nullptr) pa_operation_unref(change);
+}
+
+void PulseStreamBackend::Fill(std::size_t bytes) {
+    const std::size_t blockBytes = std::size_t{blockFrames_} * format_.FrameBytes();
+    for (std::size_t blocks = bytes / blockBytes; blocks > 0;) {
+        void* data = nullptr;
+        std::size_t size = blocks * blockBytes;
+        // The server's own shared memory, so the block is rendered where it is played from.
+        if (pa_stream_begin_write(stream_, &data, &size) < 0 || data == nullptr) return;
+        const std::size_t fitting = std::min<std::size_t>(blocks, size / blockBytes);
+        if (fitting == 0) {
+            pa_stream_cancel_write(stream_);
+            return;
+        }
+        auto* out = static_cast<std::uint8_t*>(data);
+        for (std::size_t i = 0; i < fitting; ++i) {
+            mixer_->Render(out + i * blockBytes, blockFrames_,
+                           timeline_.NextBlock(SystemClock().NowNs(), blockFrames_));
+        }
+        if (pa_stream_write(stream_, data, fitting * blockBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+            return;
+        }
+        blocks -= fitting;
+    }
+}
+
+}  // namespace platform

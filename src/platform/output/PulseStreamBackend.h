@@ -1,0 +1,81 @@
+#pragma once
+// The output stream on the PulseAudio server's default sink (or PipeWire's PulseAudio
+// service), rendered on the server's request by the connection's own loop thread, in small
+// blocks over a short server buffer.
+//
+// SDL2 asks the server for one buffer of latency and refills it a whole buffer at a time, so
+// a short buffer drops out; here the buffer the server holds (kPulseTargetFrames) and the
+// block rendered at a time (kPulseBlockFrames) are chosen apart. Rendering in the loop thread,
+// straight into the server's shared memory, leaves no other thread to wake between the
+// server's request and the mixer.
+
+#include <pulse/pulseaudio.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "platform/output/PulseConnection.h"
+#include "platform/output/StreamBackend.h"
+#include "platform/output/StreamTimeline.h"
+
+namespace platform {
+
+// Frames the server is asked to hold ahead of the sink at 48 kHz (scaled for other rates),
+// and frames rendered per block. The stream starts with the short buffer; each time it runs
+// dry (the server's requests came too late, on a machine busy with other work) the buffer
+// grows by half, up to the long one. Measured with bench_latency on a PulseAudio null sink,
+// 8 keys struck 10 times a second over a tone: 384 frames played 60 s without a gap at a
+// 5.7 ms median from key to sink on an idle machine but had 2-4 gaps a minute with both cores
+// busy; 768 frames had none with both cores busy, at 12 ms. A benchmark's OutputTuning
+// (StreamBackend.h) fixes the buffer instead.
+constexpr std::uint32_t kPulseTargetFrames = 384;
+constexpr std::uint32_t kPulseLongestTargetFrames = 768;
+constexpr std::uint32_t kPulseBlockFrames = 96;
+
+class PulseStreamBackend : public StreamBackend {
+  public:
+    PulseStreamBackend() = default;
+    ~PulseStreamBackend() override;
+    PulseStreamBackend(const PulseStreamBackend&) = delete;
+    PulseStreamBackend& operator=(const PulseStreamBackend&) = delete;
+
+    // True when a PulseAudio server answers (PULSE_SERVER or the user's own).
+    static bool ServerAvailable();
+
+    bool Open(const PcmFormat& wanted, SoftwareMixer& mixer, PcmFormat* granted) override;
+    bool IsOpen() const override { return stream_ != nullptr; }
+    void Start() override;
+    void Close() override;
+    bool Lost() const override;
+
+    // Frames the server is asked to hold now at the stream's rate.
+    std::uint32_t TargetFrames() const { return targetFrames_.load(std::memory_order_relaxed); }
+
+  private:
+    // Loop thread callbacks.
+    static void OnState(pa_stream* stream, void* self);
+    static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
+    static void OnUnderflow(pa_stream* stream, void* self);
+
+    // Connects a corked stream in format_ to the server and waits until it is ready.
+    bool Connect();
+    pa_buffer_attr BufferAttributes() const;
+    // Renders whole blocks for up to `bytes` bytes the server has room for.
+    void Fill(std::size_t bytes);
+
+    std::unique_ptr<PulseConnection> connection_;
+    pa_stream* stream_ = nullptr;
+    SoftwareMixer* mixer_ = nullptr;
+    PcmFormat format_;
+    std::uint32_t blockFrames_ = kPulseBlockFrames;
+    std::atomic<std::uint32_t> targetFrames_{kPulseTargetFrames};  // grown by the loop thread
+    std::uint32_t longestTargetFrames_ = kPulseLongestTargetFrames;
+    // The loop thread's, or the caller's under the loop lock:
+    StreamTimeline timeline_;
+    bool started_ = false;
+    bool priorityRaised_ = false;
+    std::atomic<bool> lost_{false};
+};
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// The output stream on an SDL2 audio device, in exactly the format asked for (SDL converts for
+// the device when it must), its callback rendering through the software mixer.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/output/StreamBackend.h"
+#include "platform/output/StreamTimeline.h"
+
+namespace platform {
+
+// Frames of one SDL buffer; SDL2 asks the sound server for about this much latency (23 ms at
+// 44.1 kHz). The smallest size that played without gaps on a quiet machine, measured with
+// SDL's PulseAudio driver on a 48 kHz null sink: 512 frames still dropped out now and then.
+// With the machine loaded by parallel builds, 8 s of tone had 12-89 gaps at 256 frames,
+// 10-12 at 512, 0-4 at 1024 and none at 2048.
+constexpr std::uint16_t kOutputBufferFrames = 1024;
+
+class SdlStreamBackend : public StreamBackend {
+  public:
+    // `deviceName` as SDL lists it; empty for the system's default output.
+    explicit SdlStreamBackend(std::string deviceName);
+    ~SdlStreamBackend() override;
+
+    bool Open(const PcmFormat& wanted, SoftwareMixer& mixer, PcmFormat* granted) override;
+    bool IsOpen() const override { return device_ != 0; }
+    void Start() override;
+    void Close() override;
+    bool Lost() const override;
+
+  private:
+    static void SDLCALL Callback(void* self, Uint8* stream, int bytes);
+
+    const std::string deviceName_;
+    SDL_AudioDeviceID device_ = 0;
+    SoftwareMixer* mixer_ = nullptr;
+    std::uint32_t frameBytes_ = 0;
+    StreamTimeline timeline_;  // the callback's
+    bool started_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#include "platform/output/StreamBackend.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint32_t kMinTunedFrames = 32;
+constexpr std::uint32_t kMaxTunedFrames = 8192;
+constexpr std::uint32_t kMinTunedBlock = 16;
+constexpr std::uint32_t kMaxTunedBlock = 1024;
+
+// Set before any stream opens (a benchmark's start), read when streams open.
+OutputTuning tuning;
+
+}  // namespace
+
+void SetOutputTuning(const OutputTuning& newTuning) {
+    tuning = newTuning;
+    if (tuning.bufferFrames != 0) {
+        tuning.bufferFrames = std::clamp(tuning.bufferFrames, kMinTunedFrames, kMaxTunedFrames);
+    }
+    if (tuning.blockFrames != 0) {
+        tuning.blockFrames = std::clamp(tuning.blockFrames, kMinTunedBlock, kMaxTunedBlock);
+    }
+}
+
+const OutputTuning& CurrentOutputTuning() { return tuning; }
+
+std::uint32_t OutputBufferFrames(std::uint32_t defaultFrames) {
+    return tuning.bufferFrames != 0 ? tuning.bufferFrames : defaultFrames;
+}
+
+std::uint32_t OutputBlockFrames(std::uint32_t defaultFrames) {
+    return tuning.blockFrames != 0 ? tuning.blockFrames : defaultFrames;
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+// An output stream that a SoundDevice plays through: SDL2's on a real system, a hand-driven
+// one in tests (ManualStreamBackend). The stream's thread calls SoftwareMixer::Render.
+
+#include <cstdint>
+
+#include "platform/mixer/PcmFormat.h"
+
+namespace platform {
+
+class SoftwareMixer;
+
+// How the output streams are tuned. The program keeps the defaults; benchmarks set another
+// buffer size or the SDL path to compare them on the same program.
+struct OutputTuning {
+    std::uint32_t bufferFrames = 0;  // 0: each back end's own size; else 32 to 8192
+    std::uint32_t blockFrames = 0;   // 0: the back end's own render block; else 16 to 1024
+    bool sdlOnly = false;            // play the default device through SDL too
+};
+void SetOutputTuning(const OutputTuning& tuning);
+const OutputTuning& CurrentOutputTuning();
+
+// `defaultFrames`, or the tuned buffer size when one was set.
+std::uint32_t OutputBufferFrames(std::uint32_t defaultFrames);
+// `defaultFrames`, or the tuned render block when one was set.
+std::uint32_t OutputBlockFrames(std::uint32_t defaultFrames);
+
+class StreamBackend {
+  public:
+    virtual ~StreamBackend() = default;
+    // Opens the stream, closing one that is open, asking for `wanted`; it renders through
+    // `mixer` once started. On success `granted` is the format the stream really runs in;
+    // false when no output device can be had.
+    virtual bool Open(const PcmFormat& wanted, SoftwareMixer& mixer, PcmFormat* granted) = 0;
+    virtual bool IsOpen() const = 0;
+    virtual void Start() = 0;
+    // After Close the stream's thread no longer renders.
+    virtual void Close() = 0;
+    // True once an open stream was started and the system took the device away.
+    virtual bool Lost() const = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+// The settings file, its name, and the runtime texts read at start.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/uRotinas.h"
+#include "platform/system/ExeName.h"
+#include "platform/system/SysUtils.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// A program placed in a fresh folder of its own.
+class Settings : public testing::Test {
+  protected:
+    void SetUp() override { PlaceProgram("batukey"); }
+    void TearDown() override { platform::OverrideExeName(""); }
+
+    void PlaceProgram(const std::string& exeName) {
+        platform::OverrideExeName(folder.File(exeName));
+    }
+
+    std::vector<std::string> RuntimeTexts() const {
+        return {STR_OPEN_ALLFILES, SET_SETKEY,        STR_CREATING_CHANNEL, STR_DEFINE_KEY,
+                STR_ERROR,         STR_FILE_NOTFOUND, SET_PANEL_SETKEY1,    SET_PANEL_SETKEY2};
+    }
+
+    const std::vector<std::string> portugueseDefaults = {"Todos",
+                                                         "Definir Teclas",
+                                                         "Criando canal...",
+                                                         "Defina uma tecla!",
+                                                         "Erro",
+                                                         "Arquivo não encontrado",
+                                                         "Clique para Definir a Tecla",
+                                                         "Pressione uma Tecla"};
+
+    TempFolder folder;
+};
+
+TEST_F(Settings, FirstRunGivesDefaultsAndSaveCreatesConfig) {
+    LanguageFile = OpenWaveDir = "stale";
+    LoadSettings();
+    EXPECT_EQ(LanguageFile, "");
+    EXPECT_EQ(OpenWaveDir, "");
+    EXPECT_EQ(RuntimeTexts(), portugueseDefaults);
+
+    SaveSettings();
+    EXPECT_EQ(folder.Read("batukey.ini"), "[Config]\r\nLanguageFile=\r\nOpenWaveDir=\r\n");
+}
+
+TEST_F(Settings, LanguageFileReplacesOnlyItsTexts) {
+    folder.Write("lang.ini", "[Strings]\r\nstr_error = Error \r\n");
+    folder.Write("batukey.ini", "[Config]\r\nLanguageFile=" + folder.File("lang.ini") +
+                                    "\r\nOpenWaveDir=/sons/\r\n");
+    LoadSettings();
+    EXPECT_EQ(OpenWaveDir, "/sons/");
+    std::vector<std::string> expected = portugueseDefaults;
+    expected[4] = "Error";
+    EXPECT_EQ(RuntimeTexts(), expected);
+}
+
+TEST_F(Settings, MissingLanguageFileGivesDefaults) {
+    folder.Write("batukey.ini", "[Config]\r\nLanguageFile=" + folder.File("deleted.ini") + "\r\n");
+    LoadSettings();
+    EXPECT_EQ(LanguageFile, folder.File("deleted.ini"));
+    EXPECT_EQ(RuntimeTexts(), portugueseDefaults);
+}
+
+TEST_F(Settings, SaveKeepsOtherLines) {
+    folder.Write("batukey.ini", "; mine\r\n[Config]\r\nOpenWaveDir=/old/\r\nExtra=1\r\n");
+    LoadSettings();
+    OpenWaveDir = "/new/";
+    SaveSettings();
+    EXPECT_EQ(folder.Read("batukey.ini"),
+              "; mine\r\n[Config]\r\nOpenWaveDir=/new/\r\nExtra=1\r\nLanguageFile=\r\n");
+}
+
+TEST_F(Settings, FileNameReachesOneFileWhateverTheCase) {
+    const struct {
+        const char* exe;
+        std::vector<std::string> existing;
+        const char* expected;
+    } cases[] = {
+        {"Batukey", {}, "batukey.ini"},
+        {"Batukey", {"Batukey.ini"}, "Batukey.ini"},
+        {"Batukey", {"batukey.ini"}, "batukey.ini"},
+        {"Batukey", {"Batukey.ini", "batukey.ini"}, "batukey.ini"},
+        {"Batukey.bin", {}, "batukey.ini"},
+        {"Sub Folder/BATUKEY", {}, "Sub Folder/batukey.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exe);
+        TempFolder programFolder;
+        std::filesystem::create_directory(programFolder.File("Sub Folder"));
+        for (const std::string& name : c.existing) programFolder.Write(name, "");
+        platform::OverrideExeName(programFolder.File(c.exe));
+        EXPECT_EQ(SettingsFileName(), programFolder.File(c.expected));
+    }
+}
+
+TEST_F(Settings, SaveFailureNamesFile) {
+    PlaceProgram("missing folder/batukey");
+    try {
+        SaveSettings();
+        FAIL() << "no error raised";
+    } catch (const Exception& error) {
+        EXPECT_NE(error.Message().find(folder.File("missing folder/batukey.ini")),
+                  std::string::npos)
+            << error.Message();
+    }
+}
+
+}  // namespace
