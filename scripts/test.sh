@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs="$(nproc)"
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+bash scripts/configure.sh build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
@@ -34,7 +34,7 @@ for build in asan:address tsan:thread; do
   sanitizer="${build#*:}"
   # Line tables are all a report needs to name the source line; full debug information
   # would only make the objects and the links of some fifty test programs slower.
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  bash scripts/configure.sh "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
     -DSANITIZE="$sanitizer" -DBUILD_BENCHMARKS=OFF
   cmake --build "$dir" -j"$jobs" --target "${sanitized_targets[@]}"
   ctest --test-dir "$dir" --output-on-failure -j"$jobs" -L 'unit|widgets'
