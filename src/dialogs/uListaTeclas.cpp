@@ -91,6 +91,9 @@ void TFrmListaTeclas::CreateList() {
     FlatListBox1->setGeometry(kListGeometry);
     connect(FlatListBox1, &platform::FlatListBox::Clicked, this,
             &TFrmListaTeclas::FlatListBox1Click);
+    // A selection made from the keyboard counts as a click: without a mouse, the user still
+    // reaches the menu's commands.
+    connect(FlatListBox1, &platform::FlatListBox::Keyed, this, &TFrmListaTeclas::FlatListBox1Click);
 }
 
 void TFrmListaTeclas::CreatePopupMenu() {

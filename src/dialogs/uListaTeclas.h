@@ -31,8 +31,8 @@ class TFrmListaTeclas : public QDialog {
     QAction* Copiarnomedoarquivo1;
 
   public slots:
-    // A left click on the list: both menu items enabled exactly when some item is selected,
-    // and the current item's text as the list's hint.
+    // A left click on the list (or a key press on it): both menu items enabled exactly when
+    // some item is selected, and the current item's text as the list's hint.
     void FlatListBox1Click();
     // Deletes every selected binding, from the last position up. A Keys.txt that cannot be
     // written stops the deletion there with the write error.

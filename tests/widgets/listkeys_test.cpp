@@ -217,6 +217,48 @@ class ListKeysTest : public QObject {
         QCOMPARE(dialog.FlatListBox1->toolTip(), QStringLiteral("66 {B} b.wav"));
     }
 
+    // Without a mouse: the keys that select count as a click, for the menus and the hint.
+    void keyboardSelectionActsAsAClick_data() {
+        // Key sequences separated by blanks; the first key reaches the first item.
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("Down selects the first item") << "Down" << QList<int>{0} << "65 {A} a.wav";
+        QTest::newRow("End selects the last alone")
+            << "Down End" << QList<int>{2} << "67 {C} c.wav";
+        QTest::newRow("Home") << "Down End Home" << QList<int>{0} << "65 {A} a.wav";
+        QTest::newRow("Space deselects the current item")
+            << "Down Space" << QList<int>{} << "65 {A} a.wav";
+        QTest::newRow("Ctrl moves without selecting, Space adds")
+            << "Down End Ctrl+Home Space" << QList<int>{0, 2} << "65 {A} a.wav";
+    }
+
+    void keyboardSelectionActsAsAClick() {
+        QFETCH(QString, keys);
+        QFETCH(QList<int>, selected);
+        QFETCH(QString, hint);
+        Stage stage;
+        stage.Open({"65;a.wav", "66;b.wav", "67;c.wav"});
+        TFrmListaTeclas& dialog = stage.Dialog();
+        platform::FlatListBox* list = dialog.FlatListBox1;
+        for (const QString& key : keys.split(u' ')) {
+            const QKeyCombination pressed = QKeySequence(key)[0];
+            QTest::keyClick(list, pressed.key(), pressed.keyboardModifiers());
+        }
+        QList<int> rows;
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->isSelected()) rows << i;
+        }
+        QCOMPARE(rows, selected);
+        QCOMPARE(MenuStates(dialog), selected.isEmpty() ? kDisabled : kEnabled);
+        QCOMPARE(list->toolTip(), hint);
+
+        dialog.Copiarnomedoarquivo1Click();
+        if (!selected.isEmpty()) {
+            QCOMPARE(QGuiApplication::clipboard()->text(), hint.section(u' ', 2));
+        }
+    }
+
     void everyShowingRebuildsTheListAndDisablesTheMenus() {
         Stage stage;
         stage.Open({"65;a.wav"});
