@@ -3,7 +3,8 @@
 // the key's code, its character when that is a digit or a letter, and the sound's path. From
 // the list's popup menu the user deletes the selected bindings (lines, Keys.txt and channels)
 // or copies the path of the item clicked last. Created once at start and shown modally, centred
-// on the screen; the list is rebuilt from KeyList at each showing.
+// on the screen; the list is rebuilt from KeyList at each showing, and the window grows below
+// its designed 386 x 227 when the description needs more lines.
 
 #include <QDialog>
 #include <string>
@@ -50,6 +51,7 @@ class TFrmListaTeclas : public QDialog {
     void CreatePopupMenu();
 
     void FormShow();
+    void FitHeightToDescription();
     void UpdateMenuStates();
     void SetMenuStates(bool enabled);
     bool AnyItemSelected() const;

@@ -453,7 +453,7 @@ class ListKeysTest : public QObject {
         Stage stage;
         stage.Open({});
         TFrmListaTeclas& dialog = stage.Dialog();
-        QCOMPARE(dialog.size(), QSize(386, 227));
+        QCOMPARE(dialog.width(), 386);
         QCOMPARE(dialog.suiFrmListaTeclas->Caption(), QStringLiteral("Teclas Usadas"));
         QVERIFY(dialog.suiFrmListaTeclas->IsButtonVisible(Button::Close));
         QVERIFY(!dialog.suiFrmListaTeclas->IsButtonVisible(Button::Minimize));
@@ -461,8 +461,42 @@ class ListKeysTest : public QObject {
         QCOMPARE(
             dialog.LBL_Desc->text(),
             QStringLiteral("Acima estão listados o código de cada tecla e seus respectivos sons."));
-        // Inside the one-pixel border.
-        QVERIFY(dialog.rect().adjusted(1, 1, -1, -1).contains(dialog.LBL_Desc->geometry()));
+        QCOMPARE(dialog.FlatListBox1->geometry(), QRect(8, 40, 369, 157));
+    }
+
+    // The description keeps the frame's margin (the list's 8 pixels) from the window's edges,
+    // whatever its length: the window keeps its designed 386 x 227 while the text leaves room
+    // for the margin, and otherwise grows just enough.
+    void descriptionKeepsTheFramesMargin_data() {
+        QTest::addColumn<QString>("description");
+        const QString portuguese =
+            QStringLiteral("Acima estão listados o código de cada tecla e seus respectivos sons.");
+        QTest::newRow("one line") << "The keys in use.";
+        QTest::newRow("Portuguese default") << portuguese;
+        QTest::newRow("three lines") << portuguese + u' ' + portuguese;
+    }
+
+    void descriptionKeepsTheFramesMargin() {
+        QFETCH(QString, description);
+        constexpr int kMargin = 8;
+        Stage stage;
+        stage.Open({});
+        TFrmListaTeclas& dialog = stage.Dialog();
+        dialog.hide();
+        dialog.LBL_Desc->SetCaption(description);  // as a language file sets it
+        dialog.show();
+        const QRect label = dialog.LBL_Desc->geometry();
+        QVERIFY2(dialog.rect().adjusted(kMargin, kMargin, -kMargin, -kMargin).contains(label),
+                 qPrintable(QStringLiteral("label %1,%2 %3x%4 in %5x%6")
+                                .arg(label.x())
+                                .arg(label.y())
+                                .arg(label.width())
+                                .arg(label.height())
+                                .arg(dialog.width())
+                                .arg(dialog.height())));
+        QCOMPARE(dialog.width(), 386);
+        if (dialog.height() > 227) QCOMPARE(dialog.height() - label.bottom() - 1, kMargin);
+        if (label.height() < 20) QCOMPARE(dialog.height(), 227);  // one line
         QCOMPARE(dialog.FlatListBox1->geometry(), QRect(8, 40, 369, 157));
     }
 };
