@@ -591,10 +591,15 @@ void LanguageTest::shippedFilesHoldEveryKey() {
     }
 }
 
+// But for the drummer picture's hint: the built-in text still speaks of downloading DirectX
+// (stored language files rely on that row), while a click opens the help on setting up sound.
 void LanguageTest::portugueseFileHoldsTheDefaults() {
     const TIniFile file(kLangFolder + "Portugues.ini");
-    for (const auto& [key, defaultText] : kDefaults) {
-        QCOMPARE(QString::fromStdString(file.ReadString(StringsSection, key, "")), defaultText);
+    auto expected = kDefaults;
+    expected["STR_HINT_DIRECTX"] =
+        QStringLiteral("Clique aqui para configurar o som caso necessário!");
+    for (const auto& [key, text] : expected) {
+        QCOMPARE(QString::fromStdString(file.ReadString(StringsSection, key, "")), text);
     }
 }
 
