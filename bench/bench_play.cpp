@@ -6,6 +6,10 @@
 //   - sdl-dummy: SDL's dummy driver, whose callback mixes in real time and whose refill
 //     steps run between the presses, as in the program.
 // Goal: p99 <= 1 ms.
+// Then, on sdl-dummy, the same press on a WAV channel while a long lossy file (MP3, Ogg)
+// restarts every second on another channel: each restart's refills decode past the reader's
+// kept head (from the file's start, at first), and every channel shares the update mutex.
+// Goal: no press later than the steady p95 (the WAV pressed alone).
 
 #include <sndfile.h>
 #include <stdlib.h>
@@ -34,6 +38,8 @@ constexpr double kFileSeconds = 10.0;
 constexpr int kRestarts = 1000;
 constexpr auto kBetweenPresses = std::chrono::milliseconds(2);
 constexpr double kGoalMs = 1.0;
+constexpr auto kBesideSeconds = std::chrono::seconds(15);
+constexpr auto kRestartEvery = std::chrono::milliseconds(1000);
 
 struct Format {
     const char* name;
@@ -91,6 +97,72 @@ Figures MeasureRestarts(TrkDSMixerChannel& channel) {
     return {ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back()};
 }
 
+double Percentile(const std::vector<double>& sorted, int percent) {
+    return sorted[sorted.size() * static_cast<std::size_t>(percent) / 100];
+}
+
+// Milliseconds of each Position(0) + Play on `pressed` over kBesideSeconds, a press every
+// kBetweenPresses, while `restarted` (if any) restarts every kRestartEvery. Sorted.
+std::vector<double> PressesBeside(TrkDSMixerChannel& pressed, TrkDSMixerChannel* restarted) {
+    pressed.Play();
+    if (restarted) restarted->Play();
+    std::vector<double> ms;
+    const auto end = Clock::now() + kBesideSeconds;
+    auto nextRestart = Clock::now() + kRestartEvery;
+    while (Clock::now() < end) {
+        std::this_thread::sleep_for(kBetweenPresses);
+        platform::DispatchPostedMessages();
+        if (restarted && Clock::now() >= nextRestart) {
+            restarted->Position(0);
+            restarted->Play();
+            nextRestart += kRestartEvery;
+        }
+        const auto start = Clock::now();
+        pressed.Position(0);
+        pressed.Play();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    pressed.Stop();
+    if (restarted) restarted->Stop();
+    std::sort(ms.begin(), ms.end());
+    return ms;
+}
+
+struct Beside {
+    double steadyP95 = 0;
+    double worstMax = 0;
+    std::string worst;
+};
+
+// The WAV pressed alone, then beside each long lossy file restarting.
+Beside MeasureBeside(TrkDSMixer& mixer, const std::filesystem::path& folder) {
+    TrkDSMixerChannel pressed(&mixer);
+    pressed.SetFileName((folder / "tone.wav").string());
+    const auto steady = PressesBeside(pressed, nullptr);
+    Beside figures{Percentile(steady, 95), 0, ""};
+    std::printf("\npress on tone.wav  %8s %8s %8s %8s %8s %10s\n", "presses", "p50 ms", "p95 ms",
+                "p99 ms", "max ms", "> steady p95");
+    const auto print = [&](const char* beside, const std::vector<double>& ms) {
+        const auto late = ms.end() - std::upper_bound(ms.begin(), ms.end(), figures.steadyP95);
+        std::printf("%-18s %8zu %8.3f %8.3f %8.3f %8.3f %10td\n", beside, ms.size(),
+                    Percentile(ms, 50), Percentile(ms, 95), Percentile(ms, 99), ms.back(), late);
+    };
+    print("alone", steady);
+    for (const char* lossy : {"mp3", "ogg"}) {
+        const std::filesystem::path path = folder / (std::string("tone.") + lossy);
+        if (!std::filesystem::exists(path)) continue;
+        TrkDSMixerChannel restarted(&mixer);
+        restarted.SetFileName(path.string());
+        const auto ms = PressesBeside(pressed, &restarted);
+        print((std::string("beside ") + lossy).c_str(), ms);
+        if (ms.back() > figures.worstMax) {
+            figures.worstMax = ms.back();
+            figures.worst = lossy;
+        }
+    }
+    return figures;
+}
+
 }  // namespace
 
 int main() {
@@ -109,6 +181,7 @@ int main() {
     std::printf("%-10s %-5s %10s %10s %10s\n", "output", "file", "p50 ms", "p99 ms", "max ms");
     double worstP99 = 0;
     std::string worst;
+    Beside beside;
     for (const Output& output : outputs) {
         if (output.system) {
             platform::SetActiveSoundSystem(output.system);
@@ -133,12 +206,16 @@ int main() {
                 worst = std::string(output.name) + "/" + format.name;
             }
         }
+        if (!output.system) beside = MeasureBeside(mixer, folder);
         rkDSMixerFinalize();
     }
     std::filesystem::remove_all(folder);
     std::printf(
         "bench_play: Position(0)+Play worst p99 %.3f ms (%s) over %d restarts per file, "
-        "goal <= %.1f ms: %s\n",
-        worstP99, worst.c_str(), kRestarts, kGoalMs, worstP99 <= kGoalMs ? "met" : "MISSED");
+        "goal <= %.1f ms: %s; beside a restarting long %s worst press %.3f ms, steady p95 "
+        "%.3f ms: %s\n",
+        worstP99, worst.c_str(), kRestarts, kGoalMs, worstP99 <= kGoalMs ? "met" : "MISSED",
+        beside.worst.c_str(), beside.worstMax, beside.steadyP95,
+        beside.worstMax <= beside.steadyP95 ? "met" : "MISSED");
     return 0;
 }

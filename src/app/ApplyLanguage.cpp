@@ -14,6 +14,7 @@
 #include "platform/gui/FlatPanel.h"
 #include "platform/gui/HintStyle.h"
 #include "platform/gui/MenuStyle.h"
+#include "platform/gui/OpenFileDialog.h"
 #include "platform/gui/PlainLabel.h"
 #include "platform/gui/SkinnedFrame.h"
 #include "platform/text/IniFile.h"
@@ -27,6 +28,16 @@ QString Text(const TIniFile& file, const char* key, const char* defaultValue) {
 
 QString Text(const std::string& runtimeText) {
     return QString::fromStdString(runtimeText);
+}
+
+// A text that becomes part of a file-dialog filter: the filter's separator inside it is the
+// user's character, escaped, not a separator.
+QString FilterText(const TIniFile& file, const char* key, const char* defaultValue) {
+    return platform::FilterPart(Text(file, key, defaultValue));
+}
+
+QString FilterText(const std::string& runtimeText) {
+    return platform::FilterPart(Text(runtimeText));
 }
 
 // Menu items and submenu titles alike; the two items of a pair (menu bar and popup menu)
@@ -59,8 +70,8 @@ void ApplyToMainWindow(const TIniFile& file, TFrmCenter& window) {
     platform::SetHint(
         window.Img_DirectX,
         Text(file, "STR_HINT_DIRECTX", "Clique aqui para baixar o DirectX caso necessário!"));
-    window.OpenDialog1.SetFilter(Text(file, "STR_OPEN_INIFILE", "Arquivo Ini") + " (*.ini)|*.ini|" +
-                                 Text(STR_OPEN_ALLFILES) + " (*.*)|*.*");
+    window.OpenDialog1.SetFilter(FilterText(file, "STR_OPEN_INIFILE", "Arquivo Ini") +
+                                 " (*.ini)|*.ini|" + FilterText(STR_OPEN_ALLFILES) + " (*.*)|*.*");
 }
 
 // Its title and its key panel show the runtime texts read for them just before.
@@ -87,8 +98,8 @@ void ApplyToSetKeyDialog(const TIniFile& file, TFrmSetKey& dialog) {
         Text(file, "SET_LABEL_CLICK", "Clique em Pronto para unir o som a tecla selecionada."));
     SetButtonCaption(dialog.BtnCriar, Text(file, "SET_BUTTON_CREATE", "Criar"));
     SetButtonCaption(dialog.BtnFechar, Text(file, "SET_BUTTON_CLOSE", "Fechar"));
-    dialog.OpenDialog1.SetFilter(Text(file, "SET_OPEN_WAVEFILE", "Wave Audio") + " (*.wav)|*.wav|" +
-                                 Text(STR_OPEN_ALLFILES) + "(*.*)|*.*");
+    dialog.OpenDialog1.SetFilter(FilterText(file, "SET_OPEN_WAVEFILE", "Wave Audio") +
+                                 " (*.wav)|*.wav|" + FilterText(STR_OPEN_ALLFILES) + "(*.*)|*.*");
 }
 
 void ApplyToKeyListDialog(const TIniFile& file, TFrmListaTeclas& dialog) {

@@ -51,23 +51,53 @@ TrkAudioFileReader::~TrkAudioFileReader() = default;
 
 std::uint32_t TrkAudioFileReader::Read(void* buffer, std::uint32_t count) {
     if (count == 0) CheckAudioReadResult(AUDIOREAD_E_BUFFERSIZE);
-    if (length_ != 0 && WindowEnd() <= readPosition_) return 0;
+    const std::lock_guard lock(mutex_);
+    if (WindowEndedAt(readPosition_)) return 0;
 
-    std::uint32_t written = 0;
-    std::int64_t start = 0;
-    std::int64_t end = 0;
-    const HRESULT code = stream_->Read(buffer, count, &written, &start, &end);
-    if (code == MS_S_ENDOFSTREAM || code == MS_E_NOSTREAM) return 0;
-    CheckStreamResult(code);
+    ReadAhead::Stretch got = ahead_.Take(buffer, count);
+    if (got.bytes < count && !ReadRest(static_cast<std::uint8_t*>(buffer), count, &got)) return 0;
 
-    sampleStartTime_ = std::min(start, end);
-    sampleEndTime_ = end;
+    std::uint32_t written = got.bytes;
+    sampleStartTime_ = std::min(got.start, got.end);
+    sampleEndTime_ = got.end;
     if (length_ != 0 && sampleEndTime_ > sampleStartTime_ && WindowEnd() < sampleEndTime_) {
         written = CutAtWindowEnd(written);
         sampleEndTime_ = WindowEnd();
     }
     readPosition_ = sampleEndTime_;
     return written;
+}
+
+bool TrkAudioFileReader::ReadRest(std::uint8_t* buffer, std::uint32_t count,
+                                  ReadAhead::Stretch* got) {
+    // Less than a frame cannot take data: what was taken is the whole read.
+    if (got->bytes != 0 && count - got->bytes < format_.nBlockAlign) return true;
+    std::uint32_t written = 0;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    // What stopped decoding ahead is the stream's answer here.
+    HRESULT code = ahead_.TakeStop();
+    if (code == 0)
+        code = stream_->Read(buffer + got->bytes, count - got->bytes, &written, &start, &end);
+    if (code == MS_S_ENDOFSTREAM || code == MS_E_NOSTREAM) return got->bytes != 0;
+    CheckStreamResult(code);
+    if (got->bytes == 0) got->start = start;
+    got->bytes += written;
+    got->end = end;
+    return true;
+}
+
+void TrkAudioFileReader::DecodeAhead(std::uint32_t bytes) {
+    const std::lock_guard lock(mutex_);
+    const std::uint32_t wanted = bytes - bytes % format_.nBlockAlign;
+    const std::int64_t decodedTo = ahead_.Bytes() != 0 ? ahead_.End() : readPosition_;
+    if (ahead_.Stop() != 0 || ahead_.Bytes() >= wanted || WindowEndedAt(decodedTo)) return;
+    std::uint8_t* room = ahead_.Room(wanted);
+    std::uint32_t written = 0;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    const HRESULT answer = stream_->Read(room, wanted - ahead_.Bytes(), &written, &start, &end);
+    ahead_.Add(answer, written, start, end);
 }
 
 std::uint32_t TrkAudioFileReader::CutAtWindowEnd(std::uint32_t bytes) const {
@@ -80,6 +110,11 @@ std::uint32_t TrkAudioFileReader::CutAtWindowEnd(std::uint32_t bytes) const {
 }
 
 void TrkAudioFileReader::Seek(std::int64_t time) {
+    const std::lock_guard lock(mutex_);
+    MoveTo(time);
+}
+
+void TrkAudioFileReader::MoveTo(std::int64_t time) {
     if (time == readPosition_) return;
     if (time < startTime_) {
         time = startTime_;
@@ -88,25 +123,32 @@ void TrkAudioFileReader::Seek(std::int64_t time) {
     } else if (length_ != 0 && WindowEnd() < time) {
         time = WindowEnd();
     }
+    ahead_.Clear();
     CheckStreamResult(stream_->Seek(time));
     readPosition_ = time;
 }
 
 void TrkAudioFileReader::SetStartTime(std::int64_t value) {
+    const std::lock_guard lock(mutex_);
     if (value == startTime_) return;
     value = std::max<std::int64_t>(value, 0);
     // The seek clamps with the window still in force.
-    if (readPosition_ < value) Seek(value);
+    if (readPosition_ < value) MoveTo(value);
     startTime_ = value;
 }
 
 void TrkAudioFileReader::SetLength(std::int64_t value) {
+    const std::lock_guard lock(mutex_);
     if (value == length_) return;
     if (value != 0 && value < kMinLength) value = kMinLength;
     value = std::min(value, kMaxLength);
     // The seek clamps with the old length still in force.
-    if (SaturatingAdd(startTime_, value) < readPosition_) Seek(startTime_);
+    if (SaturatingAdd(startTime_, value) < readPosition_) MoveTo(startTime_);
     length_ = value;
+}
+
+bool TrkAudioFileReader::WindowEndedAt(std::int64_t time) const {
+    return length_ != 0 && WindowEnd() <= time;
 }
 
 std::int64_t TrkAudioFileReader::WindowEnd() const {

@@ -3,12 +3,16 @@
 // read window (StartTime, Length) and with seeking. Times are media times: 100-ns units from
 // the start of the file. Every failure raises EAudioReadError.
 //
-// The reader has no lock of its own: its owner serialises every call.
+// Its owner serialises every call but DecodeAhead, which may run on another thread beside
+// them: the reader's own lock keeps that one apart, so the owner's lock need not be held while
+// the media layer decodes.
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
+#include "decode/ReadAhead.h"
 #include "platform/media/MediaStream.h"
 
 class TrkAudioFileReader {
@@ -30,6 +34,11 @@ class TrkAudioFileReader {
     // the window has ended. Fewer bytes than `count` means the end came within this stretch.
     std::uint32_t Read(void* buffer, std::uint32_t count);
 
+    // Decodes on from where the data decoded ahead ends until `bytes` wait ahead of the read
+    // position (or the data or the window ends), into the reader's own memory; Read takes from
+    // there first. A failure met here is raised by the Read that reaches it.
+    void DecodeAhead(std::uint32_t bytes);
+
     // Moves the read position, clamped to the window and the duration.
     void Seek(std::int64_t time);
 
@@ -48,6 +57,13 @@ class TrkAudioFileReader {
     std::int64_t SampleEndTime() const { return sampleEndTime_; }
 
   private:
+    // Reads the rest of `count` after the `got` bytes taken from the data decoded ahead; false
+    // when no data came at all.
+    bool ReadRest(std::uint8_t* buffer, std::uint32_t count, ReadAhead::Stretch* got);
+    // Seek, with the lock held.
+    void MoveTo(std::int64_t time);
+    // Whether the window has an end at or before `time`.
+    bool WindowEndedAt(std::int64_t time) const;
     std::int64_t WindowEnd() const;
     std::uint32_t CutAtWindowEnd(std::uint32_t bytes) const;
     // Raises EAudioReadError for a failed stream call, naming the file.
@@ -62,4 +78,7 @@ class TrkAudioFileReader {
     std::int64_t length_ = 0;
     std::int64_t sampleStartTime_ = 0;
     std::int64_t sampleEndTime_ = 0;
+    ReadAhead ahead_;
+    // Guards the stream and every member that DecodeAhead uses.
+    std::mutex mutex_;
 };

@@ -25,9 +25,11 @@ namespace {
 constexpr QSize kWindowSize(386, 227);
 constexpr QRect kListGeometry(8, 40, 369, 157);
 constexpr QPoint kDescPlace(24, 200);
-// The description wraps, keeping the list's margin on the right, rather than run past the
+// The margin the frame keeps around its controls, as the list keeps it on the left.
+constexpr int kFrameMargin = kListGeometry.left();
+// The description wraps, keeping the frame's margin on the right, rather than run past the
 // window's edge.
-constexpr int kDescWrapWidth = kWindowSize.width() - kDescPlace.x() - kListGeometry.left();
+constexpr int kDescWrapWidth = kWindowSize.width() - kDescPlace.x() - kFrameMargin;
 
 // Each item keeps its line's path part, which "Copiar nome do arquivo" copies.
 constexpr int kPathRole = Qt::UserRole;
@@ -91,6 +93,9 @@ void TFrmListaTeclas::CreateList() {
     FlatListBox1->setGeometry(kListGeometry);
     connect(FlatListBox1, &platform::FlatListBox::Clicked, this,
             &TFrmListaTeclas::FlatListBox1Click);
+    // A selection made from the keyboard counts as a click: without a mouse, the user still
+    // reaches the menu's commands.
+    connect(FlatListBox1, &platform::FlatListBox::Keyed, this, &TFrmListaTeclas::FlatListBox1Click);
 }
 
 void TFrmListaTeclas::CreatePopupMenu() {
@@ -128,6 +133,14 @@ void TFrmListaTeclas::FormShow() {
         FlatListBox1->addItem(item);
     }
     SetMenuStates(false);
+    FitHeightToDescription();
+}
+
+// The designed height, or more when the description (as the language file has it) needs more
+// lines than the design gave it: it keeps the frame's margin below it.
+void TFrmListaTeclas::FitHeightToDescription() {
+    const int needed = LBL_Desc->geometry().bottom() + 1 + kFrameMargin;
+    setFixedSize(kWindowSize.width(), std::max(kWindowSize.height(), needed));
 }
 
 void TFrmListaTeclas::FlatListBox1Click() {

@@ -3,7 +3,8 @@
 // the key's code, its character when that is a digit or a letter, and the sound's path. From
 // the list's popup menu the user deletes the selected bindings (lines, Keys.txt and channels)
 // or copies the path of the item clicked last. Created once at start and shown modally, centred
-// on the screen; the list is rebuilt from KeyList at each showing.
+// on the screen; the list is rebuilt from KeyList at each showing, and the window grows below
+// its designed 386 x 227 when the description needs more lines.
 
 #include <QDialog>
 #include <string>
@@ -31,8 +32,8 @@ class TFrmListaTeclas : public QDialog {
     QAction* Copiarnomedoarquivo1;
 
   public slots:
-    // A left click on the list: both menu items enabled exactly when some item is selected,
-    // and the current item's text as the list's hint.
+    // A left click on the list (or a key press on it): both menu items enabled exactly when
+    // some item is selected, and the current item's text as the list's hint.
     void FlatListBox1Click();
     // Deletes every selected binding, from the last position up. A Keys.txt that cannot be
     // written stops the deletion there with the write error.
@@ -50,6 +51,7 @@ class TFrmListaTeclas : public QDialog {
     void CreatePopupMenu();
 
     void FormShow();
+    void FitHeightToDescription();
     void UpdateMenuStates();
     void SetMenuStates(bool enabled);
     bool AnyItemSelected() const;

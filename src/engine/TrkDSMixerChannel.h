@@ -94,6 +94,10 @@ class TrkDSMixerChannel {
     // After the buffer memory was lost: releases the buffer and calls OnBufferLost.
     void BufferLost();
 
+    // Before each step, on the refill thread without the update mutex (the thread keeps the
+    // reader from going meanwhile): decodes what the coming refills will copy into the reader's
+    // own memory, so that no decoding holds up the channels waiting for the mutex.
+    void DecodeAhead();
     // One step of the refill thread, under the update mutex: end detection, then a refill of
     // what the play cursor has passed, at most once per Interval.
     void UpdateStep();
@@ -140,7 +144,7 @@ class TrkDSMixerChannel {
     std::uint32_t lastRefillTick_ = 0;
     std::int32_t volume_ = 0;
     std::int32_t pan_ = 0;
-    std::int32_t endPos_ = -1;
+    std::atomic<std::int32_t> endPos_ = -1;  // read by DecodeAhead without the mutex
     std::unique_ptr<TrkAudioFileReader> reader_;
     std::atomic<std::uint8_t> state_ = 0;  // read by the main thread without the mutex
     TPositionTimes positionTimes_;

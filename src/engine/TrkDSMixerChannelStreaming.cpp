@@ -11,6 +11,14 @@
 #include "platform/system/PostedMessages.h"
 #include "platform/system/SysUtils.h"
 
+void TrkDSMixerChannel::DecodeAhead() {
+    if (endPos_ != -1) return;  // silence follows until the channel stops
+    // Two steps' worth: a refill copies what one Interval played, or two after a step skipped
+    // on a mutex wait that timed out.
+    const std::uint32_t bytes = reader_->Format().nAvgBytesPerSec * 2 * thread_->Interval() / 1000;
+    reader_->DecodeAhead(bytes);
+}
+
 void TrkDSMixerChannel::UpdateStep() {
     std::uint32_t distance = 0;
     if (endNear_) {

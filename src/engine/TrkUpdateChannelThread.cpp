@@ -36,6 +36,17 @@ void TrkUpdateChannelThread::Halt() {
     std::lock_guard waitForRunningStep(stepRunning_);
 }
 
+// Without the update mutex, but as part of the step for Halt: the reader stays meanwhile.
+void TrkUpdateChannelThread::DecodeAhead() {
+    std::lock_guard running(stepRunning_);
+    if (!active_) return;
+    try {
+        channel_->DecodeAhead();
+    } catch (const std::exception&) {
+        // Out of memory for the read-ahead: the step reads for itself.
+    }
+}
+
 void TrkUpdateChannelThread::Execute() {
     while (!terminated_) {
         if (!active_) {
@@ -47,6 +58,7 @@ void TrkUpdateChannelThread::Execute() {
 }
 
 void TrkUpdateChannelThread::RunStep() {
+    DecodeAhead();
     platform::NamedMutexLock update(*mutex_, kMutexWaitMs);
     if (!update) return;
     std::lock_guard running(stepRunning_);

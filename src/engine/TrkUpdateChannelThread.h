@@ -1,6 +1,7 @@
 #pragma once
 // A channel's refill thread: asleep while its channel is stopped, and while it plays, one
-// refill step every Interval ms under the channel's update mutex.
+// refill step every Interval ms under the channel's update mutex, each after decoding what it
+// will copy without that mutex.
 
 #include <atomic>
 #include <cstdint>
@@ -38,6 +39,7 @@ class TrkUpdateChannelThread {
 
   private:
     void Execute();
+    void DecodeAhead();
     void RunStep();
 
     TrkDSMixerChannel* const channel_;
@@ -46,7 +48,8 @@ class TrkUpdateChannelThread {
     std::atomic<bool> active_ = false;
     std::atomic<bool> terminated_ = false;
     const std::unique_ptr<platform::NamedMutex> mutex_;
-    // Held while a step runs; recursive so that a step may halt its own thread.
+    // Held while a step (or its decoding ahead) runs; recursive so that a step may halt its own
+    // thread.
     std::recursive_mutex stepRunning_;
     platform::Thread thread_;  // last: starts once everything it uses exists
 };

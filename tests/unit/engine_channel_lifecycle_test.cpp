@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "decode/EAudioReadError.h"
 #include "platform/system/PostedMessages.h"
+#include "platform/system/Sync.h"
 #include "support/channel_rig.h"
 #include "support/channel_scripted_stream.h"
 
@@ -249,8 +251,8 @@ TEST_F(ChannelLifecycleTest, FailedRefillStepEndsThePlaybackAndThenPlayWorks) {
               -1);
 }
 
-// The update mutex is held by a step that is still reading when the buffer is released (by
-// the mixer's Close, or by the channel's destruction): the release waits for the step.
+// A step is still reading when the buffer is released (by the mixer's Close, or by the
+// channel's destruction): the release waits for the step.
 TEST_F(ChannelLifecycleTest, ReleaseWaitsForARunningStep) {
     const std::function<void(std::unique_ptr<TrkDSMixerChannel>&)> releases[] = {
         [&](std::unique_ptr<TrkDSMixerChannel>&) { rig_.Mixer().Close(); },
@@ -273,4 +275,29 @@ TEST_F(ChannelLifecycleTest, ReleaseWaitsForARunningStep) {
         EXPECT_TRUE(script_->blockedReadDone);
         if (channel) EXPECT_EQ(channel->State(), 0);
     }
+}
+
+// Every channel shares the update mutex, so a refill that decoded under it would hold up key
+// presses on all the others: the refill thread decodes before it takes the mutex.
+TEST_F(ChannelLifecycleTest, RefillThreadDecodesWithoutTheUpdateMutex) {
+    auto channel = ScriptedChannel();
+    const auto mutex = platform::NamedMutex::Open(channel->UpdateMutexName());
+    ASSERT_TRUE(mutex);
+    const auto mainThread = std::this_thread::get_id();
+    int refillReads = 0;
+    int readsUnderTheMutex = 0;
+    script_->onRead = [&] {
+        if (std::this_thread::get_id() == mainThread) return;  // Play fills under the mutex
+        ++refillReads;
+        // Asked from another thread: the mutex is recursive, so its holder could take it.
+        const bool taken = std::async(std::launch::async, [&] {
+                               const platform::NamedMutexLock lock(*mutex, 0);
+                               return static_cast<bool>(lock);
+                           }).get();
+        if (!taken) ++readsUnderTheMutex;
+    };
+    channel->Play();
+    rig_.Run(4000);  // ten refills, across the ring's end
+    EXPECT_GT(refillReads, 0);
+    EXPECT_EQ(readsUnderTheMutex, 0);
 }

@@ -119,6 +119,10 @@ void GuiServicesTest::windowsFiltersBecomeQtNameFilters_data() {
     QTest::newRow("description without pattern dropped")
         << "Sons|*.wav|Outros" << QStringList{"Sons (*.[wW][aA][vV])"};
     QTest::newRow("empty pattern dropped") << "Nada||Todos|*" << QStringList{"Todos (*)"};
+    QTest::newRow("escaped bar and backslash in a description")
+        << "A \\| B \\\\|*.wav" << QStringList{"A | B \\ (*.[wW][aA][vV])"};
+    QTest::newRow("other backslash kept")
+        << "C:\\sons|*.wav" << QStringList{"C:\\sons (*.[wW][aA][vV])"};
     QTest::newRow("no filter") << "" << QStringList{};
 }
 

@@ -23,6 +23,7 @@
 #include "platform/gui/FlatButton.h"
 #include "platform/gui/FlatPanel.h"
 #include "platform/gui/HintStyle.h"
+#include "platform/gui/OpenFileDialog.h"
 #include "platform/gui/OpenFilePrompt.h"
 #include "platform/gui/PlainLabel.h"
 #include "platform/gui/SkinnedFrame.h"
@@ -346,6 +347,7 @@ class LanguageTest : public QObject {
     void keyWithSeveralTargetsChangesAllOfThem_data();
     void keyWithSeveralTargetsChangesAllOfThem();
     void allFilesTextEndsBothFiltersAsEachWindowWritesIt();
+    void barInAFilterTextStaysInItsDescription();
     void fileWithoutTextsGivesDefaultsAndNoMessage_data();
     void fileWithoutTextsGivesDefaultsAndNoMessage();
     void applyingTwiceGivesTheSameTexts();
@@ -408,6 +410,21 @@ void LanguageTest::allFilesTextEndsBothFiltersAsEachWindowWritesIt() {
              QStringLiteral("Arquivo Ini (*.ini)|*.ini|All (*.*)|*.*"));
     QCOMPARE(FrmSetKey->OpenDialog1.Filter(),
              QStringLiteral("Wave Audio (*.wav)|*.wav|All(*.*)|*.*"));
+}
+
+// A filter text is the user's: its '|' (and a '\' before one) shows in the description instead
+// of splitting the filter.
+void LanguageTest::barInAFilterTextStaysInItsDescription() {
+    TempFolder folder;
+    folder.Write("Bars.ini",
+                 "[Strings]\r\nSTR_OPEN_INIFILE=Ini | config\r\nSET_OPEN_WAVEFILE=Wave \\|\r\n"
+                 "STR_OPEN_ALLFILES=All|any\r\n");
+    Program program(folder);
+    ApplyLanguage(folder.File("Bars.ini"));
+    QCOMPARE(platform::QtNameFilters(FrmCenter->OpenDialog1.Filter()),
+             (QStringList{"Ini | config (*.ini) (*.[iI][nN][iI])", "All|any (*.*) (*)"}));
+    QCOMPARE(platform::QtNameFilters(FrmSetKey->OpenDialog1.Filter()),
+             (QStringList{"Wave \\| (*.wav) (*.[wW][aA][vV])", "All|any(*.*) (*)"}));
 }
 
 void LanguageTest::fileWithoutTextsGivesDefaultsAndNoMessage_data() {
@@ -574,10 +591,15 @@ void LanguageTest::shippedFilesHoldEveryKey() {
     }
 }
 
+// But for the drummer picture's hint: the built-in text still speaks of downloading DirectX
+// (stored language files rely on that row), while a click opens the help on setting up sound.
 void LanguageTest::portugueseFileHoldsTheDefaults() {
     const TIniFile file(kLangFolder + "Portugues.ini");
-    for (const auto& [key, defaultText] : kDefaults) {
-        QCOMPARE(QString::fromStdString(file.ReadString(StringsSection, key, "")), defaultText);
+    auto expected = kDefaults;
+    expected["STR_HINT_DIRECTX"] =
+        QStringLiteral("Clique aqui para configurar o som caso necessário!");
+    for (const auto& [key, text] : expected) {
+        QCOMPARE(QString::fromStdString(file.ReadString(StringsSection, key, "")), text);
     }
 }
 

@@ -217,6 +217,48 @@ class ListKeysTest : public QObject {
         QCOMPARE(dialog.FlatListBox1->toolTip(), QStringLiteral("66 {B} b.wav"));
     }
 
+    // Without a mouse: the keys that select count as a click, for the menus and the hint.
+    void keyboardSelectionActsAsAClick_data() {
+        // Key sequences separated by blanks; the first key reaches the first item.
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("Down selects the first item") << "Down" << QList<int>{0} << "65 {A} a.wav";
+        QTest::newRow("End selects the last alone")
+            << "Down End" << QList<int>{2} << "67 {C} c.wav";
+        QTest::newRow("Home") << "Down End Home" << QList<int>{0} << "65 {A} a.wav";
+        QTest::newRow("Space deselects the current item")
+            << "Down Space" << QList<int>{} << "65 {A} a.wav";
+        QTest::newRow("Ctrl moves without selecting, Space adds")
+            << "Down End Ctrl+Home Space" << QList<int>{0, 2} << "65 {A} a.wav";
+    }
+
+    void keyboardSelectionActsAsAClick() {
+        QFETCH(QString, keys);
+        QFETCH(QList<int>, selected);
+        QFETCH(QString, hint);
+        Stage stage;
+        stage.Open({"65;a.wav", "66;b.wav", "67;c.wav"});
+        TFrmListaTeclas& dialog = stage.Dialog();
+        platform::FlatListBox* list = dialog.FlatListBox1;
+        for (const QString& key : keys.split(u' ')) {
+            const QKeyCombination pressed = QKeySequence(key)[0];
+            QTest::keyClick(list, pressed.key(), pressed.keyboardModifiers());
+        }
+        QList<int> rows;
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->isSelected()) rows << i;
+        }
+        QCOMPARE(rows, selected);
+        QCOMPARE(MenuStates(dialog), selected.isEmpty() ? kDisabled : kEnabled);
+        QCOMPARE(list->toolTip(), hint);
+
+        dialog.Copiarnomedoarquivo1Click();
+        if (!selected.isEmpty()) {
+            QCOMPARE(QGuiApplication::clipboard()->text(), hint.section(u' ', 2));
+        }
+    }
+
     void everyShowingRebuildsTheListAndDisablesTheMenus() {
         Stage stage;
         stage.Open({"65;a.wav"});
@@ -411,7 +453,7 @@ class ListKeysTest : public QObject {
         Stage stage;
         stage.Open({});
         TFrmListaTeclas& dialog = stage.Dialog();
-        QCOMPARE(dialog.size(), QSize(386, 227));
+        QCOMPARE(dialog.width(), 386);
         QCOMPARE(dialog.suiFrmListaTeclas->Caption(), QStringLiteral("Teclas Usadas"));
         QVERIFY(dialog.suiFrmListaTeclas->IsButtonVisible(Button::Close));
         QVERIFY(!dialog.suiFrmListaTeclas->IsButtonVisible(Button::Minimize));
@@ -419,8 +461,42 @@ class ListKeysTest : public QObject {
         QCOMPARE(
             dialog.LBL_Desc->text(),
             QStringLiteral("Acima estão listados o código de cada tecla e seus respectivos sons."));
-        // Inside the one-pixel border.
-        QVERIFY(dialog.rect().adjusted(1, 1, -1, -1).contains(dialog.LBL_Desc->geometry()));
+        QCOMPARE(dialog.FlatListBox1->geometry(), QRect(8, 40, 369, 157));
+    }
+
+    // The description keeps the frame's margin (the list's 8 pixels) from the window's edges,
+    // whatever its length: the window keeps its designed 386 x 227 while the text leaves room
+    // for the margin, and otherwise grows just enough.
+    void descriptionKeepsTheFramesMargin_data() {
+        QTest::addColumn<QString>("description");
+        const QString portuguese =
+            QStringLiteral("Acima estão listados o código de cada tecla e seus respectivos sons.");
+        QTest::newRow("one line") << "The keys in use.";
+        QTest::newRow("Portuguese default") << portuguese;
+        QTest::newRow("three lines") << portuguese + u' ' + portuguese;
+    }
+
+    void descriptionKeepsTheFramesMargin() {
+        QFETCH(QString, description);
+        constexpr int kMargin = 8;
+        Stage stage;
+        stage.Open({});
+        TFrmListaTeclas& dialog = stage.Dialog();
+        dialog.hide();
+        dialog.LBL_Desc->SetCaption(description);  // as a language file sets it
+        dialog.show();
+        const QRect label = dialog.LBL_Desc->geometry();
+        QVERIFY2(dialog.rect().adjusted(kMargin, kMargin, -kMargin, -kMargin).contains(label),
+                 qPrintable(QStringLiteral("label %1,%2 %3x%4 in %5x%6")
+                                .arg(label.x())
+                                .arg(label.y())
+                                .arg(label.width())
+                                .arg(label.height())
+                                .arg(dialog.width())
+                                .arg(dialog.height())));
+        QCOMPARE(dialog.width(), 386);
+        if (dialog.height() > 227) QCOMPARE(dialog.height() - label.bottom() - 1, kMargin);
+        if (label.height() < 20) QCOMPARE(dialog.height(), 227);  // one line
         QCOMPARE(dialog.FlatListBox1->geometry(), QRect(8, 40, 369, 157));
     }
 };

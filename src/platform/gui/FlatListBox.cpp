@@ -1,6 +1,7 @@
 #include "platform/gui/FlatListBox.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -47,6 +48,19 @@ void FlatListBox::mouseDoubleClickEvent(QMouseEvent* event) {
 void FlatListBox::keyPressEvent(QKeyEvent* event) {
     QListWidget::keyPressEvent(event);
     FollowCurrentRow();
+    emit Keyed();
+}
+
+// A multi-select list only moves its current item on a navigation key; a user without a mouse
+// expects the item reached to be selected, as in any list.
+QItemSelectionModel::SelectionFlags FlatListBox::selectionCommand(const QModelIndex& index,
+                                                                  const QEvent* event) const {
+    const bool navigates =
+        event && event->type() == QEvent::KeyPress &&
+        static_cast<const QKeyEvent*>(event)->key() != Qt::Key_Space &&
+        !(static_cast<const QKeyEvent*>(event)->modifiers() & Qt::ControlModifier);
+    if (!navigates) return QListWidget::selectionCommand(index, event);
+    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
 }
 
 void FlatListBox::contextMenuEvent(QContextMenuEvent* event) {

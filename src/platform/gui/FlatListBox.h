@@ -1,7 +1,9 @@
 #pragma once
 // A flat list box with the selection rules of a classic multi-select list: a left click
 // toggles the clicked item and makes it the current item; a right click changes neither the
-// selection nor the current item and opens the popup menu. The current position, as the
+// selection nor the current item and opens the popup menu. From the keyboard, the arrows,
+// Home, End and the page keys select the item they reach alone (with Ctrl they only move),
+// and Space toggles the current item. The current position, as the
 // owner reads it, starts at 0 and survives the list being emptied and refilled: it only
 // moves when the user clicks an item or moves with the keyboard.
 
@@ -25,6 +27,8 @@ class FlatListBox : public QListWidget {
   signals:
     // A left click on the list, after the selection changed.
     void Clicked();
+    // A key press on the list, after it moved the current item or changed the selection.
+    void Keyed();
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -33,6 +37,8 @@ class FlatListBox : public QListWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
 
   private:
     void FollowCurrentRow();

@@ -29,10 +29,36 @@ QString QtPatterns(const QString& windowsPatterns) {
     return patterns.join(u' ');
 }
 
+// The parts between the '|' that no '\' escapes, unescaped. Another character after a '\'
+// keeps the '\'.
+QStringList FilterParts(const QString& windowsFilter) {
+    QStringList parts{QString()};
+    for (qsizetype i = 0; i < windowsFilter.size(); ++i) {
+        const QChar c = windowsFilter[i];
+        const bool escapes = c == u'\\' && i + 1 < windowsFilter.size() &&
+                             (windowsFilter[i + 1] == u'|' || windowsFilter[i + 1] == u'\\');
+        if (escapes) {
+            parts.back() += windowsFilter[++i];
+        } else if (c == u'|') {
+            parts += QString();
+        } else {
+            parts.back() += c;
+        }
+    }
+    return parts;
+}
+
 }  // namespace
 
+QString FilterPart(const QString& text) {
+    QString escaped = text;
+    escaped.replace(u'\\', QStringLiteral("\\\\"));
+    escaped.replace(u'|', QStringLiteral("\\|"));
+    return escaped;
+}
+
 QStringList QtNameFilters(const QString& windowsFilter) {
-    const QStringList parts = windowsFilter.split(u'|');
+    const QStringList parts = FilterParts(windowsFilter);
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString patterns = QtPatterns(parts[i + 1]);

@@ -13,8 +13,12 @@ namespace platform {
 
 // Qt name filters for a Windows filter. Patterns match letters in either case, as Windows
 // does, and "*.*" matches every file, also those without a dot. A description without a
-// pattern after it is dropped.
+// pattern after it is dropped. "\|" and "\\" stand for a '|' and a '\' inside a part.
 QStringList QtNameFilters(const QString& windowsFilter);
+
+// `text` as one part of a Windows filter, whatever it holds: its '|' and '\' escaped, so a
+// description taken from the user never splits the filter.
+QString FilterPart(const QString& text);
 
 class OpenFileDialog {
   public:

@@ -23,6 +23,7 @@ class ScriptedStream : public platform::MediaStream {
 
     HRESULT Read(void* buffer, std::uint32_t count, std::uint32_t* written, std::int64_t* start,
                  std::int64_t* end) override {
+        if (script_->onRead) script_->onRead();
         if (script_->failNextRead.exchange(false)) return E_ABORT;
         const bool blocked = script_->blockNextRead.exchange(false);
         if (blocked) script_->release.Wait(platform::INFINITE);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct StreamScript {
     std::atomic<bool> blockNextRead = false;
     platform::AutoResetEvent release;
     std::atomic<bool> blockedReadDone = false;
+    // Called at the start of every Read, on the reading thread; set it before playing.
+    std::function<void()> onRead;
 };
 
 // The sample the stream holds for `channel` of `frame`: noise without a period.
