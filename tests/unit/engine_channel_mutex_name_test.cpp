@@ -1,6 +1,6 @@
 // The channels' system-wide update mutex under the program's own names "rkDSMCUpd<n>": shared
 // by every channel, another kind of object under a name skipped, and a locked operation that
-// cannot take it doing nothing. CTest runs this under the resource lock rkDSMCUpd.
+// cannot take it doing nothing.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 namespace {
 
 std::string ObjectPath(int number) {
-    return "/rkDSMCUpd" + std::to_string(number);
+    return platform::NamedObjectPath(TrkDSMixerChannel::kMutexPrefix + std::to_string(number));
 }
 
 // Holds the program's mutex rkDSMCUpd0 on a thread of its own until destroyed.

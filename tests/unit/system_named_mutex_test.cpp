@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/system/Sync.h"
 
@@ -20,7 +22,7 @@ namespace {
 
 class NamedMutexTest : public testing::Test {
   protected:
-    void TearDown() override { ::shm_unlink(("/" + name_).c_str()); }
+    void TearDown() override { ::shm_unlink(platform::NamedObjectPath(name_).c_str()); }
 
     const std::string& Name() const { return name_; }
 
@@ -33,6 +35,14 @@ class NamedMutexTest : public testing::Test {
             if (result != WaitResult::Timeout) other->Release();
         }).join();
         return result;
+    }
+
+    // True while the name leads to an object in shared memory.
+    bool NameExists() const {
+        const int fd = ::shm_open(platform::NamedObjectPath(name_).c_str(), O_RDONLY, 0);
+        if (fd < 0) return false;
+        ::close(fd);
+        return true;
     }
 
     // Runs `child` in a forked process, which ends with _exit(0) unless `child` ends it.
@@ -104,7 +114,7 @@ TEST_F(NamedMutexTest, ProcessesShareTheMutex) {
 TEST_F(NamedMutexTest, CreatedForTheCurrentUserOnly) {
     auto mutex = NamedMutex::Create(Name());
     ASSERT_TRUE(mutex);
-    const int fd = ::shm_open(("/" + Name()).c_str(), O_RDONLY, 0);
+    const int fd = ::shm_open(platform::NamedObjectPath(Name()).c_str(), O_RDONLY, 0);
     ASSERT_GE(fd, 0);
     struct stat status {};
     ASSERT_EQ(::fstat(fd, &status), 0);
@@ -118,7 +128,8 @@ TEST_F(NamedMutexTest, OpenFindsNoMutexUnderAnUnusedName) {
 }
 
 TEST_F(NamedMutexTest, NameHeldByAnotherKindOfObjectGivesNoHandle) {
-    const int fd = ::shm_open(("/" + Name()).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    const int fd =
+        ::shm_open(platform::NamedObjectPath(Name()).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::ftruncate(fd, 4096), 0);
     ::close(fd);
@@ -131,7 +142,8 @@ TEST_F(NamedMutexTest, InvalidNameGivesNoHandle) {
 }
 
 TEST_F(NamedMutexTest, HolderThatDiedLeavesItAbandoned) {
-    ASSERT_TRUE(NamedMutex::Create(Name()));  // the object exists before the child takes it
+    auto keeper = NamedMutex::Create(Name());  // the object exists before the child takes it
+    ASSERT_TRUE(keeper);
     RunInChildProcess([&] {
         auto mutex = NamedMutex::Open(Name());
         if (!mutex || mutex->Wait(0) != WaitResult::Signaled) ::_exit(1);
@@ -144,4 +156,66 @@ TEST_F(NamedMutexTest, HolderThatDiedLeavesItAbandoned) {
     mutex->Release();
     EXPECT_EQ(mutex->Wait(0), WaitResult::Signaled);  // usable again, and no longer abandoned
     mutex->Release();
+}
+
+TEST_F(NamedMutexTest, NameGoesWithTheLastHandle) {
+    auto created = NamedMutex::Create(Name());
+    auto opened = NamedMutex::Open(Name());
+    ASSERT_TRUE(created && opened);
+    created.reset();
+    EXPECT_TRUE(NameExists());
+    opened.reset();
+    EXPECT_FALSE(NameExists());
+    EXPECT_FALSE(NamedMutex::Open(Name()));
+}
+
+TEST_F(NamedMutexTest, NameStaysWhileAnotherProcessUsesIt) {
+    auto mutex = NamedMutex::Create(Name());
+    ASSERT_TRUE(mutex);
+    RunInChildProcess([&] {
+        mutex.reset();  // the inherited mapping is the parent's, not a use of the child's own
+        auto own = NamedMutex::Open(Name());
+        if (!own) ::_exit(1);
+        own.reset();  // the child leaves; the parent still uses the object
+    });
+    EXPECT_TRUE(NameExists());
+    EXPECT_EQ(TryFromAnotherThread(), WaitResult::Signaled);
+}
+
+// Copies start and end all the time, so the name is removed and made again while others open
+// it. If two of them ever held different objects under the name, their increments of a counter
+// that only the mutex guards would collide.
+TEST_F(NamedMutexTest, ProcessesComingAndGoingNeverHoldTwoObjects) {
+    constexpr int kProcesses = 4;
+    constexpr int kRounds = 400;
+    void* page =
+        ::mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(page, MAP_FAILED);
+    volatile int* counter = static_cast<int*>(page);
+    *counter = 0;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_NE(pid, -1);
+        if (pid == 0) {
+            for (int round = 0; round < kRounds; ++round) {
+                auto mutex = NamedMutex::Create(Name());
+                if (!mutex || mutex->Wait(platform::INFINITE) == WaitResult::Timeout) ::_exit(1);
+                const int seen = *counter;
+                ::sched_yield();
+                *counter = seen + 1;
+                mutex->Release();
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(*counter, kProcesses * kRounds);
+    EXPECT_FALSE(NameExists());
+    ::munmap(page, sizeof(int));
 }

@@ -16,8 +16,16 @@ namespace platform {
 
 enum class WaitResult { Signaled, Abandoned, Timeout };
 
+// Every system-wide name is taken within a namespace, empty for the program. Tests set one of
+// their own so that a running copy of the program or an object left by a killed one never
+// meets theirs. Set it before any named object is made.
+void SetNamespaceOfObjects(const std::string& prefix);
+// The shared-memory path of the object `name` in the current namespace.
+std::string NamedObjectPath(const std::string& name);
+
 // A process-shared, robust, recursive mutex in shared memory under a system-wide name,
-// accessible to the current user only.
+// accessible to the current user only. The name goes when the last process using it lets go of
+// it (a process that is killed leaves it to the next one).
 class NamedMutex {
   public:
     // Creates the mutex or opens the existing one of that name. nullptr when the system gives

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +12,9 @@
 #include <ctime>
 #include <map>
 #include <new>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/system/Sync.h"
 #include "platform/system/SysUtils.h"
@@ -44,14 +47,23 @@ static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
 class FileDescriptor {
   public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { ::close(fd_); }
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
 
   private:
     int fd_;
 };
+
+// Prefixed to every object name; tests set one of their own.
+std::string& NamespaceOfObjects() {
+    static std::string prefix;
+    return prefix;
+}
 
 // An object initialised by another process.
 Layout* MapExisting(int fd) {
@@ -73,22 +85,18 @@ void InitialiseMutex(pthread_mutex_t* mutex) {
     pthread_mutexattr_destroy(&attributes);
 }
 
-std::string ObjectPath(const std::string& name) {
-    return "/" + name;
-}
-
 // Sets up the object that this process has just created under the name (still empty).
 Layout* InitialiseNew(int fd, const std::string& name) {
     // The creation mode passes through the umask: make sure of owner-only access.
     if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || ::ftruncate(fd, sizeof(Layout)) != 0) {
         const int error = errno;
-        ::shm_unlink(ObjectPath(name).c_str());
+        ::shm_unlink(NamedObjectPath(name).c_str());
         RaiseSystemError("Cannot create the system mutex", name, error);
     }
     void* memory = ::mmap(nullptr, sizeof(Layout), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (memory == MAP_FAILED) {
         const int error = errno;
-        ::shm_unlink(ObjectPath(name).c_str());
+        ::shm_unlink(NamedObjectPath(name).c_str());
         RaiseSystemError("Cannot map the system mutex", name, error);
     }
     Layout* layout = new (memory) Layout{};
@@ -124,30 +132,70 @@ bool MeansNoHandle(int error) {
     return error == EACCES || error == EINVAL || error == ENAMETOOLONG;
 }
 
-Layout* OpenLayout(const std::string& name, bool mayCreate) {
-    const std::string path = ObjectPath(name);
-    for (;;) {
-        if (mayCreate) {
-            const int fd = ::shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
-            if (fd >= 0) {
-                FileDescriptor created(fd);
-                return InitialiseNew(created.get(), name);
-            }
-            if (errno != EEXIST) {
-                if (MeansNoHandle(errno)) return nullptr;
-                RaiseSystemError("Cannot create the system mutex", name, errno);
-            }
+// Every process that uses an object holds a shared lock on it; the last one to leave takes
+// the lock exclusively and removes the name. An opener that got the object while it was being
+// removed finds, once its shared lock is granted, that the name no longer leads to it.
+void LockShared(int fd) {
+    while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
+}
+
+bool StillUnderItsName(int fd, const std::string& path) {
+    FileDescriptor current(::shm_open(path.c_str(), O_RDONLY, 0));
+    struct stat ours {
+    }, named{};
+    return current.get() >= 0 && ::fstat(fd, &ours) == 0 && ::fstat(current.get(), &named) == 0 &&
+           ours.st_dev == named.st_dev && ours.st_ino == named.st_ino;
+}
+
+// The object and the descriptor whose shared lock marks this process as one of its users.
+struct Opened {
+    Layout* layout = nullptr;
+    int fd = -1;
+};
+
+// One attempt; nullopt when the object went away under us and the caller should try again.
+std::optional<Opened> TryOpenLayout(const std::string& name, const std::string& path,
+                                    bool mayCreate) {
+    bool created = false;
+    int fd = -1;
+    if (mayCreate) {
+        fd = ::shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+        created = fd >= 0;
+        if (!created && errno != EEXIST) {
+            if (MeansNoHandle(errno)) return Opened{};
+            RaiseSystemError("Cannot create the system mutex", name, errno);
         }
-        const int fd = ::shm_open(path.c_str(), O_RDWR, 0);
-        if (fd >= 0) {
-            FileDescriptor existing(fd);
-            return AttachExisting(existing.get());
-        }
+    }
+    if (!created) fd = ::shm_open(path.c_str(), O_RDWR, 0);
+    if (fd < 0) {
         // Removed between our two calls: create it after all.
-        if (errno == ENOENT && mayCreate) continue;
-        if (errno == ENOENT || MeansNoHandle(errno)) return nullptr;
+        if (errno == ENOENT && mayCreate) return std::nullopt;
+        if (errno == ENOENT || MeansNoHandle(errno)) return Opened{};
         RaiseSystemError("Cannot open the system mutex", name, errno);
     }
+    FileDescriptor descriptor(fd);
+    LockShared(fd);
+    if (!StillUnderItsName(fd, path)) {
+        if (mayCreate) return std::nullopt;
+        return Opened{};
+    }
+    Layout* layout = created ? InitialiseNew(fd, name) : AttachExisting(fd);
+    if (!layout) return Opened{};
+    return Opened{layout, descriptor.release()};
+}
+
+Opened OpenLayout(const std::string& name, bool mayCreate) {
+    const std::string path = NamedObjectPath(name);
+    for (;;) {
+        if (auto opened = TryOpenLayout(name, path, mayCreate)) return *opened;
+    }
+}
+
+// This process no longer uses the object: the last user of all removes its name.
+void LeaveObject(int fd, const std::string& name) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::shm_unlink(NamedObjectPath(name).c_str());
+    ::close(fd);
 }
 
 timespec RealTimeAfter(std::chrono::nanoseconds delay) {
@@ -186,10 +234,20 @@ int TimedLock(pthread_mutex_t* mutex, std::uint32_t ms) {
 
 }  // namespace
 
+void SetNamespaceOfObjects(const std::string& prefix) {
+    NamespaceOfObjects() = prefix;
+}
+
+std::string NamedObjectPath(const std::string& name) {
+    return "/" + NamespaceOfObjects() + name;
+}
+
 // This process's mapping of one name. Every handle of the name in this process shares it, so
 // the mutex has one address here (the thread checkers key mutexes by address).
 struct NamedMutex::Shared {
     Layout* layout;
+    int fd;       // holds this process's shared lock on the object
+    pid_t owner;  // a forked child inherits the mapping but is not a user of its own
     int handles;
 
     // The mappings of this process by name, guarded by RegistryMutex.
@@ -216,9 +274,9 @@ std::unique_ptr<NamedMutex> NamedMutex::Attach(const std::string& name, bool may
     auto& registry = Shared::Registry();
     auto found = registry.find(name);
     if (found == registry.end()) {
-        Layout* layout = OpenLayout(name, mayCreate);
-        if (!layout) return nullptr;
-        found = registry.emplace(name, new Shared{layout, 0}).first;
+        const Opened opened = OpenLayout(name, mayCreate);
+        if (!opened.layout) return nullptr;
+        found = registry.emplace(name, new Shared{opened.layout, opened.fd, ::getpid(), 0}).first;
     }
     ++found->second->handles;
     return std::unique_ptr<NamedMutex>(new NamedMutex(name, found->second));
@@ -230,8 +288,12 @@ NamedMutex::NamedMutex(std::string name, Shared* shared)
 NamedMutex::~NamedMutex() {
     std::lock_guard lock(Shared::RegistryMutex());
     if (--shared_->handles > 0) return;
-    // The object stays under its name for the other processes; only our mapping goes.
     Unmap(shared_->layout);
+    if (shared_->owner == ::getpid()) {
+        LeaveObject(shared_->fd, name_);
+    } else {
+        ::close(shared_->fd);
+    }
     Shared::Registry().erase(name_);
     delete shared_;
 }
