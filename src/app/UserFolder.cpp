@@ -23,7 +23,7 @@ void MakeFolder(const std::string& folder) {
     if (error) {
         throw Exception("Cannot create the folder for your key map and settings \"" + folder +
                         "\": " + error.message() +
-                        ". The kit plays, but bindings and settings are not saved");
+                        ". Bindings and settings cannot be saved until it can be made");
     }
 }
 
