@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth xdotool openbox x11-utils imagemagick
   pulseaudio pulseaudio-utils sox
   fonts-dejavu-core
+  desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

@@ -42,7 +42,7 @@ void MoveUnreadableKeysAside(const std::string& fileName) {
 }  // namespace
 
 std::string KeyMapFileName() {
-    return AppPath + KeysFileName;
+    return UserPath + KeysFileName;
 }
 
 void LoadKeyMap() {

@@ -19,7 +19,7 @@ using TChannelList = std::vector<TrkDSMixerChannel*>;
 extern std::unique_ptr<TStringList> KeyList;
 extern std::unique_ptr<TChannelList> ChannelList;
 
-// AppPath followed by Keys.txt.
+// UserPath followed by Keys.txt.
 std::string KeyMapFileName();
 
 // Fills KeyList from Keys.txt when the file exists. A file that exists but cannot be read
@@ -38,8 +38,9 @@ std::string_view KeyCodeText(std::string_view line);
 // when it has none.
 std::string_view KeyPathText(std::string_view line);
 
-// The file a key map path names: a relative path is taken from the program's folder, as the
-// program always started in its own folder. Use it wherever the file is tested or opened.
+// The file a key map path names: a relative path is taken from the folder of the program's
+// data (AppPath), as the program always started in its own folder, so the default key map's
+// kit/ paths reach the kit of a build, a portable copy and an installed copy alike. Use it wherever the file is tested or opened.
 std::string ResolveKeyPath(const std::string& path);
 
 // The key map line of a key code and its path in upper case, which is its channel's FileName.

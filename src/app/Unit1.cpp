@@ -29,7 +29,7 @@
 #include "platform/gui/ShellOpener.h"
 #include "platform/gui/SkinnedFrame.h"
 #include "platform/gui/VirtualKeys.h"
-#include "platform/system/ExeName.h"
+#include "platform/system/ProgramFolders.h"
 
 TFrmCenter* FrmCenter = nullptr;
 
@@ -161,7 +161,9 @@ void TFrmCenter::PlaceOnDesktopCentre() {
 
 void TFrmCenter::FormCreate() {
     CreateDeviceItems();
-    AppPath = platform::ExeFolder();
+    const platform::ProgramFolders folders = platform::FindProgramFolders();
+    AppPath = folders.data;
+    UserPath = folders.user;
     OpenDialog1.SetInitialDir(QString::fromStdString(AppPath + "lang"));
     KeyList = std::make_unique<TStringList>();
     ChannelList = std::make_unique<TChannelList>();

@@ -3,6 +3,7 @@
 #include "app/ApplyLanguage.h"
 #include "app/TApplication.h"
 #include "app/Unit1.h"
+#include "app/UserFolder.h"
 #include "app/uRotinas.h"
 #include "decode/rkAudioFileRead.h"
 #include "dialogs/SetKey.h"
@@ -32,6 +33,12 @@ void StopEngineModules() {
 
 int RunApplication(int& argc, char** argv) {
     TApplication application(argc, argv);
+    // Each step is reported on its own: without a user folder the settings still load.
+    try {
+        PrepareUserFolder();
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
     try {
         LoadSettings();
     } catch (const std::exception& error) {

@@ -6,12 +6,14 @@
 #include <limits>
 
 #include "platform/system/ExeName.h"
+#include "platform/system/ProgramFolders.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/IniFile.h"
 
 std::string LanguageFile;
 std::string OpenWaveDir;
 std::string AppPath;
+std::string UserPath;
 
 std::string STR_OPEN_ALLFILES;
 std::string SET_SETKEY;
@@ -97,7 +99,8 @@ std::string ChangeCase(const std::string& text, bool upper) {
 
 std::string SettingsFileName() {
     const std::filesystem::path exactCase =
-        std::filesystem::path(platform::ExeName()).replace_extension(".ini");
+        platform::FindProgramFolders().user /
+        std::filesystem::path(platform::ExeName()).filename().replace_extension(".ini");
     const std::filesystem::path lowerCase =
         exactCase.parent_path() / LocaleLowerCase(exactCase.filename().string());
     std::error_code ignored;  // a name that cannot be looked at counts as absent

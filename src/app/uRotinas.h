@@ -9,7 +9,7 @@
 
 class TIniFile;
 
-// Fixed names: the key map file beside the program, the language files' section and the
+// Fixed names: the key map file in the user's folder, the language files' section and the
 // settings file's section.
 inline constexpr char KeysFileName[] = "Keys.txt";
 inline constexpr char StringsSection[] = "Strings";
@@ -20,8 +20,12 @@ inline constexpr char ConfigSection[] = "Config";
 extern std::string LanguageFile;
 extern std::string OpenWaveDir;
 
-// The program's folder with its trailing '/', set when the main window is created.
+// The folder of the program's own data (lang/, doc/, kit/), which relative key map paths start
+// from, and the folder of the user's files (Keys.txt, the settings file), each with its
+// trailing '/'. Both are the program's folder unless it is installed or may not be written
+// (platform/system/ProgramFolders.h). Set when the main window is created.
 extern std::string AppPath;
+extern std::string UserPath;
 
 // The interface texts that the code itself shows; a language file can replace them.
 extern std::string STR_OPEN_ALLFILES;
@@ -33,9 +37,9 @@ extern std::string STR_FILE_NOTFOUND;
 extern std::string SET_PANEL_SETKEY1;
 extern std::string SET_PANEL_SETKEY2;
 
-// The settings file: the executable's path with the extension ".ini". Its name is in lower
-// case unless only a file with the executable's own letter case exists, so reading and writing
-// reach the same file on a case-sensitive file system.
+// The settings file: the executable's name with the extension ".ini", in the folder of the
+// user's files. Its name is in lower case unless only a file with the executable's own letter
+// case exists, so reading and writing reach the same file on a case-sensitive file system.
 std::string SettingsFileName();
 
 // Reads the settings, then the runtime texts from the language file they name.

@@ -105,7 +105,7 @@ TEST(KeyPath, RelativePathFromProgramFolder) {
 class KeyMapFile : public testing::Test {
   protected:
     void SetUp() override {
-        AppPath = folder.Path();
+        AppPath = UserPath = folder.Path();
         KeyList = std::make_unique<TStringList>();
     }
     void TearDown() override { KeyList.reset(); }

@@ -14,6 +14,8 @@ namespace pictures {
 namespace {
 
 constexpr QSizeF kDesign(242, 48);  // the logo is designed at the size of the large one
+// The drum and sticks with their outlines, in the logo's design units, squared around them.
+constexpr QRectF kSticksAndDrum(0, -7, 56, 56);
 
 QPainterPath NamePath() {
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -118,6 +120,17 @@ QImage TitleLogo() {
 
 QImage SmallLogo() {
     return PaintLogo({137, 27});
+}
+
+QImage ProgramIcon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / kSticksAndDrum.width(), size / kSticksAndDrum.height());
+    painter.translate(-kSticksAndDrum.topLeft());
+    PaintSticksAndDrum(painter);
+    return image;
 }
 
 }  // namespace pictures

@@ -1,6 +1,6 @@
-// Paints the program's pictures into the assets folder and the drummer's frames into a work
-// folder (assembled into a GIF by ImageMagick afterwards).
-// Usage: picture_painter <assets folder> <frames folder>
+// Paints the program's pictures and icons into the assets folder and the drummer's frames into a
+// work folder (assembled into a GIF by ImageMagick afterwards). Usage: picture_painter <assets
+// folder> <frames folder>
 
 #include <QDir>
 #include <QGuiApplication>
@@ -37,6 +37,23 @@ bool SaveTitleBar(const QDir& assets) {
     return ok;
 }
 
+// The icon at the hicolor theme's usual sizes, laid out as the theme is installed:
+// icons/hicolor/<n>x<n>/apps/batukey.png.
+bool SaveIcons(const QDir& assets) {
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("icons/hicolor/%1x%1/apps").arg(size);
+        if (!assets.mkpath(folder)) {
+            std::fprintf(stderr, "Cannot make %s\n", qPrintable(assets.filePath(folder)));
+            return false;
+        }
+        if (!Save(pictures::ProgramIcon(size), QDir(assets.filePath(folder)),
+                  QStringLiteral("batukey.png"))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SaveDrummer(const QDir& frames) {
     const QList<QImage> images = pictures::DrummerFrames();
     for (qsizetype i = 0; i < images.size(); ++i) {
@@ -68,6 +85,6 @@ int main(int argc, char** argv) {
                     Save(pictures::SoundEmblem(), assets, QStringLiteral("sound_emblem.png")) &&
                     Save(pictures::OpenFileIcon(), assets, QStringLiteral("open_file.png")) &&
                     Save(pictures::PlaySoundIcon(), assets, QStringLiteral("play_sound.png")) &&
-                    SaveDrummer(frames);
+                    SaveIcons(assets) && SaveDrummer(frames);
     return ok ? 0 : 1;
 }
