@@ -18,22 +18,17 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <pulse/error.h>
-#include <pulse/simple.h>
-#include <sndfile.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -52,6 +47,9 @@
 #include "platform/output/StreamBackend.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ExeName.h"
+#include "testkit/SinkRecorder.h"
+#include "testkit/SoundFiles.h"
+#include "testkit/Stats.h"
 
 namespace {
 
@@ -59,7 +57,6 @@ using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
 
 constexpr int kRate = 48000;
-constexpr int kFragmentFrames = kRate * 2 / 1000;  // 2 ms fragments from the monitor
 constexpr auto kTriggerSpacing = std::chrono::milliseconds(100);
 constexpr auto kSearchWindow = std::chrono::milliseconds(90);
 constexpr float kOnsetLevel = 0.05f;
@@ -72,14 +69,7 @@ constexpr double kJitterGoalMs = 1.0;
 // ---- sounds ----
 
 void WriteWav(const std::string& path, const std::vector<short>& samples) {
-    SF_INFO info{};
-    info.channels = 1;
-    info.samplerate = kRate;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file) throw std::runtime_error("cannot write " + path);
-    sf_write_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(file);
+    testkit::WriteSamples(path, testkit::SoundFileType::WavS16, 1, kRate, samples);
 }
 
 // A 1 kHz square, loud from its very first sample, so its onset is sharp.
@@ -98,118 +88,17 @@ std::vector<short> Tone(double seconds, double hz, double level) {
     return samples;
 }
 
-// ---- the sink's monitor, timestamped ----
-
-// Fragments each side of a moment whose timestamps calibrate it: half a second.
-constexpr std::ptrdiff_t kCalibrationFragments = kRate / 2 / kFragmentFrames;
-
-double Seconds(Clock::time_point time) {
-    return std::chrono::duration<double>(time.time_since_epoch()).count();
-}
-
-// What the monitor gave, and for each 2 ms fragment the steady-clock time of sample 0 as that
-// fragment's arrival says.
-struct Recording {
-    std::vector<short> samples;
-    std::vector<double> fragmentStarts;
-
-    // The place of `time` in the samples, fractional. The null sink's monitor delivered up to
-    // 700 samples per million more than the steady clock's time here, several milliseconds
-    // over a run, so each moment is calibrated by the fragments around it, not by one start
-    // for the whole recording: the median of their reckonings, as scheduling delays them
-    // unevenly.
-    double SampleAt(Clock::time_point time) const {
-        const double t = Seconds(time);
-        const auto count = static_cast<std::ptrdiff_t>(fragmentStarts.size());
-        const auto guess = static_cast<std::ptrdiff_t>((t - fragmentStarts.front()) * kRate /
-                                                       kFragmentFrames);
-        const std::ptrdiff_t centre = std::clamp<std::ptrdiff_t>(guess, 0, count - 1);
-        std::vector<double> near(
-            fragmentStarts.begin() + std::max<std::ptrdiff_t>(0, centre - kCalibrationFragments),
-            fragmentStarts.begin() + std::min(count, centre + kCalibrationFragments + 1));
-        std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
-        return (t - near[near.size() / 2]) * kRate;
-    }
-};
-
-class SinkRecorder {
-  public:
-    SinkRecorder() {
-        const pa_sample_spec sampleSpec{PA_SAMPLE_S16LE, kRate, 1};
-        pa_buffer_attr attr{};
-        attr.maxlength = static_cast<std::uint32_t>(-1);
-        attr.fragsize = kFragmentFrames * sizeof(short);
-        int error = 0;
-        stream_ = pa_simple_new(nullptr, "bench_latency", PA_STREAM_RECORD, "null.monitor",
-                                "monitor", &sampleSpec, nullptr, &attr, &error);
-        if (!stream_) throw std::runtime_error(std::string("recording: ") + pa_strerror(error));
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~SinkRecorder() {
-        stop_ = true;
-        thread_.join();
-        pa_simple_free(stream_);
-    }
-
-    // Everything recorded since the start or the last Clear.
-    Recording Take() const {
-        std::lock_guard lock(mutex_);
-        if (recording_.fragmentStarts.empty()) throw std::runtime_error("nothing recorded");
-        return recording_;
-    }
-    void Clear() {
-        std::lock_guard lock(mutex_);
-        recording_ = {};
-    }
-
-  private:
-    void Run() {
-        std::vector<short> fragment(kFragmentFrames);
-        while (!stop_) {
-            int error = 0;
-            if (pa_simple_read(stream_, fragment.data(), fragment.size() * sizeof(short), &error) <
-                0) {
-                std::fprintf(stderr, "recording stopped: %s\n", pa_strerror(error));
-                return;
-            }
-            const double now = Seconds(Clock::now());
-            const pa_usec_t latency = pa_simple_get_latency(stream_, &error);
-            std::lock_guard lock(mutex_);
-            std::vector<short>& samples = recording_.samples;
-            samples.insert(samples.end(), fragment.begin(), fragment.end());
-            // When the sink played the fragment's last sample, less the samples before it.
-            recording_.fragmentStarts.push_back(now - static_cast<double>(latency) * 1e-6 -
-                                                static_cast<double>(samples.size()) / kRate);
-        }
-    }
-
-    pa_simple* stream_ = nullptr;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    mutable std::mutex mutex_;
-    Recording recording_;
-};
-
 // ---- statistics ----
 
-struct Summary {
-    double median, p5, p95, max;
-    std::size_t count, missed;
+// A summary of the starts found, and how many were not.
+struct Summary : testkit::Summary {
+    std::size_t missed = 0;
 };
 
-double Percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
-}
-
 Summary Summarise(const std::vector<double>& ms, std::size_t missed) {
-    if (ms.empty()) return {0, 0, 0, 0, 0, missed};
-    return {Percentile(ms, 0.5),
-            Percentile(ms, 0.05),
-            Percentile(ms, 0.95),
-            *std::max_element(ms.begin(), ms.end()),
-            ms.size(),
-            missed};
+    Summary summary{testkit::Summarise(ms)};
+    summary.missed = missed;
+    return summary;
 }
 
 void Print(const char* name, const Summary& s) {
@@ -220,12 +109,12 @@ void Print(const char* name, const Summary& s) {
 }
 
 // Milliseconds from each trigger to the first loud sample after it; missing ones are counted.
-std::vector<double> Onsets(const Recording& recording,
+std::vector<double> Onsets(const testkit::SinkRecording& recording,
                            const std::vector<Clock::time_point>& triggers, std::size_t* missed) {
     const std::vector<short>& samples = recording.samples;
     std::vector<double> ms;
     for (const auto trigger : triggers) {
-        const double from = recording.SampleAt(trigger);
+        const double from = recording.FrameAt(trigger);
         const auto first = static_cast<std::size_t>(std::max(0.0, from));
         const auto last =
             std::min(samples.size(),
@@ -241,7 +130,8 @@ std::vector<double> Onsets(const Recording& recording,
     return ms;
 }
 
-Summary Measure(const Recording& recording, const std::vector<Clock::time_point>& triggers) {
+Summary Measure(const testkit::SinkRecording& recording,
+                const std::vector<Clock::time_point>& triggers) {
     std::size_t missed = 0;
     const std::vector<double> ms = Onsets(recording, triggers, &missed);
     return Summarise(ms, missed);
@@ -399,7 +289,7 @@ Latencies TriggerRounds(TFrmCenter& window, Mix_Chunk* chunk, int rounds) {
     return triggers;
 }
 
-std::size_t DropoutRun(TFrmCenter& window, SinkRecorder& recorder, int seconds) {
+std::size_t DropoutRun(TFrmCenter& window, testkit::SinkRecorder& recorder, int seconds) {
     recorder.Clear();
     window.PlayKey('Z');
     const auto end = Clock::now() + std::chrono::seconds(seconds);
@@ -446,11 +336,11 @@ int Run(int rounds, int dropoutSeconds) {
         TFrmCenter window;
         window.show();
         WaitWithEvents(std::chrono::milliseconds(300));
-        SinkRecorder recorder;
+        testkit::SinkRecorder recorder("", kRate);
         WaitWithEvents(std::chrono::milliseconds(300));
         const Latencies triggers = TriggerRounds(window, chunk, rounds);
         WaitWithEvents(std::chrono::milliseconds(200));
-        const Recording recording = recorder.Take();
+        const testkit::SinkRecording recording = recorder.Take();
 
         std::printf(
             "driver %s, SDL buffer %u frames at %d Hz (%.2f ms); Batukey plays through "

@@ -27,10 +27,10 @@
 #include <random>
 #include <vector>
 
-#include "platform/dsound/WaveFormat.h"
 #include "platform/mixer/PcmFormat.h"
 #include "platform/output/SdlStreamBackend.h"
 #include "platform/testing/ManualSoundOutput.h"
+#include "testkit/SoundDevices.h"
 
 namespace {
 
@@ -69,24 +69,15 @@ double OurCost(int voices, const platform::PcmFormat& source) {
     system.SetOwnFormat(kStream);
     LPDIRECTSOUND device;
     if (system.Create("", &device) != DS_OK) std::abort();
-    const WAVEFORMATEX format = platform::ToWaveFormat(source);
     std::vector<LPDIRECTSOUNDBUFFER> buffers;
     for (int v = 0; v < voices; ++v) {
         const auto chunk = NoiseChunk(source.rate, static_cast<std::uint32_t>(v));
-        DSBUFFERDESC desc;
-        desc.dwSize = 36;
-        desc.dwFlags = 0x180E0;
-        desc.dwBufferBytes = static_cast<std::uint32_t>(chunk.size());
-        desc.lpwfxFormat = &format;
         LPDIRECTSOUNDBUFFER buffer;
-        void* region = nullptr;
-        std::uint32_t bytes = 0;
-        if (device->CreateSoundBuffer(&desc, &buffer, nullptr) != DS_OK ||
-            buffer->Lock(0, desc.dwBufferBytes, &region, &bytes, nullptr, nullptr, 0) != DS_OK) {
+        if (testkit::CreateBuffer(*device, source, source.rate, testkit::kChannelCaps, &buffer) !=
+                DS_OK ||
+            testkit::WriteBuffer(*buffer, 0, chunk) != DS_OK) {
             std::abort();
         }
-        std::memcpy(region, chunk.data(), bytes);
-        buffer->Unlock(region, bytes, nullptr, 0);
         buffer->Play(0, 0, DSBPLAY_LOOPING);
         buffers.push_back(buffer);
     }

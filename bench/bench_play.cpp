@@ -11,7 +11,6 @@
 // kept head (from the file's start, at first), and every channel shares the update mutex.
 // Goal: no press later than the steady p95 (the WAV pressed alone).
 
-#include <sndfile.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +28,8 @@
 #include "engine/rkDSMixer.h"
 #include "platform/system/PostedMessages.h"
 #include "platform/testing/ManualSoundOutput.h"
+#include "testkit/SoundFiles.h"
+#include "testkit/Stats.h"
 
 namespace {
 
@@ -41,47 +43,25 @@ constexpr double kGoalMs = 1.0;
 constexpr auto kBesideSeconds = std::chrono::seconds(15);
 constexpr auto kRestartEvery = std::chrono::milliseconds(1000);
 
-struct Format {
-    const char* name;
-    int sfFormat;
-};
-
-const Format kFormats[] = {
-    {"wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-    {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
-    {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
-    {"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
-};
-
-// Two detuned tones, so that lossy encoders have something to encode.
-bool WriteTone(const std::string& path, int sfFormat) {
-    SF_INFO info{};
-    info.channels = 2;
-    info.samplerate = kRate;
-    info.format = sfFormat;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file) return false;
+// Two detuned tones, so that lossy encoders have something to encode; false when this
+// machine's libsndfile cannot write the type.
+bool WriteTone(const std::string& path, testkit::SoundFileType type) {
     std::vector<short> frames(2 * static_cast<std::size_t>(kFileSeconds * kRate));
     for (std::size_t i = 0; i < frames.size() / 2; ++i) {
         const double t = static_cast<double>(i) / kRate;
         frames[2 * i] = static_cast<short>(12000 * std::sin(2 * std::numbers::pi * 220 * t));
         frames[2 * i + 1] = static_cast<short>(12000 * std::sin(2 * std::numbers::pi * 331 * t));
     }
-    const bool written =
-        sf_writef_short(file, frames.data(), static_cast<sf_count_t>(frames.size() / 2)) ==
-        static_cast<sf_count_t>(frames.size() / 2);
-    sf_close(file);
-    return written;
+    try {
+        testkit::WriteSamples(path, type, 2, kRate, frames);
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
 }
 
-struct Figures {
-    double p50 = 0;
-    double p99 = 0;
-    double max = 0;
-};
-
 // Milliseconds of Position(0) + Play, over kRestarts presses on a playing channel.
-Figures MeasureRestarts(TrkDSMixerChannel& channel) {
+testkit::Summary MeasureRestarts(TrkDSMixerChannel& channel) {
     channel.Play();  // the first press makes the buffer and opens the device: not a restart
     std::vector<double> ms;
     ms.reserve(kRestarts);
@@ -93,16 +73,11 @@ Figures MeasureRestarts(TrkDSMixerChannel& channel) {
         channel.Play();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back()};
-}
-
-double Percentile(const std::vector<double>& sorted, int percent) {
-    return sorted[sorted.size() * static_cast<std::size_t>(percent) / 100];
+    return testkit::Summarise(ms);
 }
 
 // Milliseconds of each Position(0) + Play on `pressed` over kBesideSeconds, a press every
-// kBetweenPresses, while `restarted` (if any) restarts every kRestartEvery. Sorted.
+// kBetweenPresses, while `restarted` (if any) restarts every kRestartEvery.
 std::vector<double> PressesBeside(TrkDSMixerChannel& pressed, TrkDSMixerChannel* restarted) {
     pressed.Play();
     if (restarted) restarted->Play();
@@ -124,7 +99,6 @@ std::vector<double> PressesBeside(TrkDSMixerChannel& pressed, TrkDSMixerChannel*
     }
     pressed.Stop();
     if (restarted) restarted->Stop();
-    std::sort(ms.begin(), ms.end());
     return ms;
 }
 
@@ -139,13 +113,15 @@ Beside MeasureBeside(TrkDSMixer& mixer, const std::filesystem::path& folder) {
     TrkDSMixerChannel pressed(&mixer);
     pressed.SetFileName((folder / "tone.wav").string());
     const auto steady = PressesBeside(pressed, nullptr);
-    Beside figures{Percentile(steady, 95), 0, ""};
+    Beside figures{testkit::Percentile(steady, 0.95), 0, ""};
     std::printf("\npress on tone.wav  %8s %8s %8s %8s %8s %10s\n", "presses", "p50 ms", "p95 ms",
                 "p99 ms", "max ms", "> steady p95");
     const auto print = [&](const char* beside, const std::vector<double>& ms) {
-        const auto late = ms.end() - std::upper_bound(ms.begin(), ms.end(), figures.steadyP95);
-        std::printf("%-18s %8zu %8.3f %8.3f %8.3f %8.3f %10td\n", beside, ms.size(),
-                    Percentile(ms, 50), Percentile(ms, 95), Percentile(ms, 99), ms.back(), late);
+        const testkit::Summary summary = testkit::Summarise(ms);
+        const auto late = std::count_if(ms.begin(), ms.end(),
+                                        [&](double press) { return press > figures.steadyP95; });
+        std::printf("%-18s %8zu %8.3f %8.3f %8.3f %8.3f %10td\n", beside, summary.count,
+                    summary.median, summary.p95, summary.p99, summary.max, late);
     };
     print("alone", steady);
     for (const char* lossy : {"mp3", "ogg"}) {
@@ -155,8 +131,9 @@ Beside MeasureBeside(TrkDSMixer& mixer, const std::filesystem::path& folder) {
         restarted.SetFileName(path.string());
         const auto ms = PressesBeside(pressed, &restarted);
         print((std::string("beside ") + lossy).c_str(), ms);
-        if (ms.back() > figures.worstMax) {
-            figures.worstMax = ms.back();
+        const double worst = *std::max_element(ms.begin(), ms.end());
+        if (worst > figures.worstMax) {
+            figures.worstMax = worst;
             figures.worst = lossy;
         }
     }
@@ -190,17 +167,17 @@ int main() {
         }
         rkDSMixerInitialize();
         TrkDSMixer mixer;
-        for (const Format& format : kFormats) {
+        for (const testkit::NamedFileType& format : testkit::kKitFileTypes) {
             const std::string path = (folder / (std::string("tone.") + format.name)).string();
-            if (!WriteTone(path, format.sfFormat)) {
+            if (!WriteTone(path, format.type)) {
                 std::printf("%-10s %-5s cannot be written here\n", output.name, format.name);
                 continue;
             }
             TrkDSMixerChannel channel(&mixer);
             channel.SetFileName(path);
-            const Figures figures = MeasureRestarts(channel);
-            std::printf("%-10s %-5s %10.3f %10.3f %10.3f\n", output.name, format.name, figures.p50,
-                        figures.p99, figures.max);
+            const testkit::Summary figures = MeasureRestarts(channel);
+            std::printf("%-10s %-5s %10.3f %10.3f %10.3f\n", output.name, format.name,
+                        figures.median, figures.p99, figures.max);
             if (figures.p99 > worstP99) {
                 worstP99 = figures.p99;
                 worst = std::string(output.name) + "/" + format.name;

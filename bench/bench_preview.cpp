@@ -7,8 +7,6 @@
 //   bench_preview [rounds]      (default 40)
 // Files: a 3-minute 44.1 kHz stereo wave and a 5-minute FLAC, made in a temporary folder.
 
-#include <sndfile.h>
-
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -21,6 +19,8 @@
 #include <vector>
 
 #include "platform/preview/WavePreviewPlayer.h"
+#include "testkit/SoundFiles.h"
+#include "testkit/Stats.h"
 
 namespace {
 
@@ -29,30 +29,17 @@ using Ms = std::chrono::duration<double, std::milli>;
 
 constexpr std::uint32_t kFlags = SND_FILENAME | SND_ASYNC;
 
-void WriteTone(const std::string& path, int format, double seconds) {
-    SF_INFO info{};
-    info.channels = 2;
-    info.samplerate = 44100;
-    info.format = format;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (file == nullptr) {
-        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
-        std::exit(1);
-    }
-    // A tenth of a second of tone, written over and over.
+void WriteTone(const std::string& path, testkit::SoundFileType type, double seconds) {
+    // A tenth of a second of tone, over and over.
     std::vector<short> block(2 * 4410);
     for (std::size_t i = 0; i < block.size(); ++i) {
         block[i] = static_cast<short>(9000 * std::sin(0.05 * static_cast<double>(i)));
     }
+    std::vector<short> samples;
     for (int tenth = 0; tenth < seconds * 10; ++tenth) {
-        sf_write_short(file, block.data(), static_cast<sf_count_t>(block.size()));
+        samples.insert(samples.end(), block.begin(), block.end());
     }
-    sf_close(file);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    testkit::WriteSamples(path, type, 2, 44100, samples);
 }
 
 double Worst(const std::vector<double>& values) {
@@ -86,7 +73,8 @@ void Round(platform::WavePreviewPlayer& player, const std::string& file, const s
 }
 
 void Print(const char* name, const std::vector<double>& values) {
-    std::printf("%-38s median %7.3f ms   worst %7.3f ms\n", name, Median(values), Worst(values));
+    std::printf("%-38s median %7.3f ms   worst %7.3f ms\n", name, testkit::Median(values),
+                Worst(values));
 }
 
 }  // namespace
@@ -99,8 +87,8 @@ int main(int argc, char** argv) {
     setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     const std::string wave = folder.filePath("long.wav").toStdString();
     const std::string flac = folder.filePath("long.flac").toStdString();
-    WriteTone(wave, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 180);
-    WriteTone(flac, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 300);
+    WriteTone(wave, testkit::SoundFileType::WavS16, 180);
+    WriteTone(flac, testkit::SoundFileType::Flac16, 300);
 
     platform::WavePreviewPlayer player;
     std::vector<double> summary;
@@ -113,7 +101,7 @@ int main(int argc, char** argv) {
         Print("  click to first sound (disk driver)", figures.firstSound);
         summary.push_back(Worst(figures.idleCall));
         summary.push_back(Worst(figures.replaceCall));
-        summary.push_back(Median(figures.firstSound));
+        summary.push_back(testkit::Median(figures.firstSound));
     }
     std::printf(
         "summary: PlaySound worst %.3f ms (replacing %.3f ms); first sound median %.1f ms wave, "

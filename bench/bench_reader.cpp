@@ -27,6 +27,8 @@
 #include <vector>
 
 #include "decode/rkAudioFileRead.h"
+#include "testkit/SoundFiles.h"
+#include "testkit/Stats.h"
 
 namespace {
 
@@ -42,29 +44,8 @@ constexpr int kRestarts = 2000;
 constexpr int kCrossings = 30;
 constexpr int kThroughputRuns = 15;
 
-struct Format {
-    const char* name;
-    int sfFormat;
-};
-
-const Format kFormats[] = {
-    {"wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-    {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
-    {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
-    {"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
-};
-
 // A drum-like signal: decaying tones over a little noise, so that encoders work as on music.
-void WriteSound(const std::string& path, int sfFormat) {
-    SF_INFO info{};
-    info.channels = 2;
-    info.samplerate = kRate;
-    info.format = sfFormat;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file) {
-        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
-        std::exit(1);
-    }
+void WriteSound(const std::string& path, testkit::SoundFileType type) {
     const auto frames = static_cast<std::size_t>(kFileSeconds * kRate);
     std::vector<short> samples(frames * 2);
     std::uint32_t noise = 1;
@@ -76,29 +57,14 @@ void WriteSound(const std::string& path, int sfFormat) {
         samples[i * 2] = static_cast<short>(20000 * (tone + hiss));
         samples[i * 2 + 1] = static_cast<short>(20000 * (0.8 * tone - hiss));
     }
-    sf_writef_short(file, samples.data(), static_cast<sf_count_t>(frames));
-    sf_close(file);
+    testkit::WriteSamples(path, type, 2, kRate, samples);
 }
 
 double MicrosecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-struct Spread {
-    double p50;
-    double p99;
-    double max;
-};
-
-Spread SpreadOf(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    const auto at = [&](double q) {
-        return times[static_cast<std::size_t>(q * (times.size() - 1))];
-    };
-    return {at(0.5), at(0.99), times.back()};
-}
-
-Spread FirstFill(const std::string& path, std::vector<std::uint8_t>& buffer) {
+testkit::Summary FirstFill(const std::string& path, std::vector<std::uint8_t>& buffer) {
     std::vector<double> times;
     for (int i = 0; i < kFirstFills; ++i) {
         const auto start = Clock::now();
@@ -107,10 +73,10 @@ Spread FirstFill(const std::string& path, std::vector<std::uint8_t>& buffer) {
         reader.Read(buffer.data(), kBufferBytes);
         times.push_back(MicrosecondsSince(start));
     }
-    return SpreadOf(times);
+    return testkit::Summarise(times);
 }
 
-Spread Restart(const std::string& path, std::vector<std::uint8_t>& buffer) {
+testkit::Summary Restart(const std::string& path, std::vector<std::uint8_t>& buffer) {
     TrkAudioFileReader reader(path);
     std::vector<double> times;
     for (int i = 0; i < kRestarts; ++i) {
@@ -119,12 +85,12 @@ Spread Restart(const std::string& path, std::vector<std::uint8_t>& buffer) {
         reader.Read(buffer.data(), kBufferBytes);
         times.push_back(MicrosecondsSince(start));
     }
-    return SpreadOf(times);
+    return testkit::Summarise(times);
 }
 
 struct Crossings {
     double first;
-    Spread later;
+    testkit::Summary later;
 };
 
 Crossings CrossingRefill(const std::string& path, std::vector<std::uint8_t>& buffer) {
@@ -142,7 +108,7 @@ Crossings CrossingRefill(const std::string& path, std::vector<std::uint8_t>& buf
     }
     const double first = times.front();
     times.erase(times.begin());
-    return {first, SpreadOf(times)};
+    return {first, testkit::Summarise(times)};
 }
 
 // Processor time of the calling thread, so that other processes on the machine do not count.
@@ -198,16 +164,16 @@ int main() {
                 "restart us p50/p99/max", "crossing refill us first/p50/p99", "decode ratio");
     double worstRestartP99 = 0;
     double worstRatio = 0;
-    for (const Format& format : kFormats) {
+    for (const testkit::NamedFileType& format : testkit::kKitFileTypes) {
         const std::string path = folder + "/sound." + format.name;
-        WriteSound(path, format.sfFormat);
-        const Spread first = FirstFill(path, buffer);
-        const Spread restart = Restart(path, buffer);
+        WriteSound(path, format.type);
+        const testkit::Summary first = FirstFill(path, buffer);
+        const testkit::Summary restart = Restart(path, buffer);
         const Crossings crossing = CrossingRefill(path, buffer);
         const double ratio = ThroughputRatio(path, buffer);
         std::printf("%-5s %9.0f %9.0f %8.0f %9.1f %9.1f %8.1f %11.0f %10.0f %10.0f %12.3f\n",
-                    format.name, first.p50, first.p99, first.max, restart.p50, restart.p99,
-                    restart.max, crossing.first, crossing.later.p50, crossing.later.p99, ratio);
+                    format.name, first.median, first.p99, first.max, restart.median, restart.p99,
+                    restart.max, crossing.first, crossing.later.median, crossing.later.p99, ratio);
         worstRestartP99 = std::max(worstRestartP99, restart.p99);
         worstRatio = std::max(worstRatio, ratio);
     }

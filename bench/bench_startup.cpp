@@ -11,7 +11,6 @@
 //   bench_startup            (under a display: Xvfb, or QT_QPA_PLATFORM=offscreen)
 
 #include <malloc.h>
-#include <sndfile.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -30,6 +29,7 @@
 #include "decode/rkAudioFileRead.h"
 #include "engine/DeviceList.h"
 #include "platform/system/ExeName.h"
+#include "testkit/SoundFiles.h"
 
 namespace {
 
@@ -41,44 +41,24 @@ constexpr double kFileSeconds = 5.0;
 constexpr double kStartGoalS = 0.5;
 constexpr double kChannelGoalMb = 1.0;
 
-struct Format {
-    const char* name;
-    const char* extension;
-    int sfFormat;
-};
-
-const Format kFormats[] = {
-    {"wav", "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-    {"flac", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
-    {"ogg", "ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
-    {"mp3", "mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
-};
-
-void WriteTone(const std::string& path, int sfFormat) {
-    SF_INFO info{};
-    info.channels = 2;
-    info.samplerate = kRate;
-    info.format = sfFormat;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file) throw std::runtime_error("cannot write " + path + ": " + sf_strerror(nullptr));
+void WriteTone(const std::string& path, testkit::SoundFileType type) {
     std::vector<short> frames(2 * static_cast<std::size_t>(kFileSeconds * kRate));
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const double t = static_cast<double>(i / 2) / kRate;
         frames[i] = static_cast<short>(8000 * std::sin(2 * 3.14159265 * 220.0 * t));
     }
-    sf_writef_short(file, frames.data(), static_cast<sf_count_t>(frames.size() / 2));
-    sf_close(file);
+    testkit::WriteSamples(path, type, 2, kRate, frames);
 }
 
 // A program folder whose Keys.txt binds `bindings` files of `format`.
-std::unique_ptr<QTemporaryDir> ProgramFolder(const Format* format, int bindings) {
+std::unique_ptr<QTemporaryDir> ProgramFolder(const testkit::NamedFileType& format, int bindings) {
     auto dir = std::make_unique<QTemporaryDir>();
     const std::string folder = dir->path().toStdString() + "/";
-    const std::string original = folder + "original." + format->extension;
-    WriteTone(original, format->sfFormat);
+    const std::string original = folder + "original." + format.name;
+    WriteTone(original, format.type);
     std::string keys;
     for (int i = 0; i < bindings; ++i) {
-        const std::string name = "sound" + std::to_string(i) + "." + format->extension;
+        const std::string name = "sound" + std::to_string(i) + "." + format.name;
         std::filesystem::copy_file(original, folder + name);
         // Codes from 1 on: one binding per key code.
         keys += std::to_string(i + 1) + ";" + name + "\r\n";
@@ -116,8 +96,10 @@ Shown ShowWindow(const QTemporaryDir& folder, Clock::time_point since) {
 
 int Run(int argc, char** argv) {
     std::vector<std::unique_ptr<QTemporaryDir>> folders;
-    for (const Format& format : kFormats) folders.push_back(ProgramFolder(&format, kBindings));
-    const auto empty = ProgramFolder(kFormats, 0);
+    for (const testkit::NamedFileType& format : testkit::kKitFileTypes) {
+        folders.push_back(ProgramFolder(format, kBindings));
+    }
+    const auto empty = ProgramFolder(testkit::kKitFileTypes[0], 0);
 
     const auto start = Clock::now();
     rkAudioFileReadInitialize();
@@ -131,14 +113,14 @@ int Run(int argc, char** argv) {
         "map: %.3f s)\n",
         kBindings, first.seconds, baseline.seconds);
     double wavMb = 0;
-    for (std::size_t i = 0; i < std::size(kFormats); ++i) {
+    for (std::size_t i = 0; i < std::size(testkit::kKitFileTypes); ++i) {
         const Shown shown = i == 0 ? first : ShowWindow(*folders[i], Clock::now());
         const double perChannel =
             (static_cast<double>(shown.heap) - static_cast<double>(baseline.heap)) / kBindings /
             (1024.0 * 1024.0);
         if (i == 0) wavMb = perChannel;
-        std::printf("%-5s window shown in %.3f s, %.3f MB per idle channel\n", kFormats[i].name,
-                    shown.seconds, perChannel);
+        std::printf("%-5s window shown in %.3f s, %.3f MB per idle channel\n",
+                    testkit::kKitFileTypes[i].name, shown.seconds, perChannel);
     }
     rkDSMixerFinalize();
     rkAudioFileReadFinalize();

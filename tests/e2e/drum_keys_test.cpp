@@ -16,7 +16,7 @@
 #include "support/ListeningThresholds.h"
 #include "support/NoiseBurst.h"
 #include "support/OnsetFinder.h"
-#include "support/SinkRecorder.h"
+#include "testkit/SinkRecorder.h"
 
 namespace e2e {
 namespace {
@@ -57,7 +57,7 @@ class DrumKeysTest : public E2eTest {
         folder().writeKeys(bindings);
         startBatukey();
         waitForMainWindow();
-        recorder_.emplace(environment(), kTestRate);
+        recorder_.emplace(environment().pulseServer(), kTestRate);
     }
 
     const Sound& sound(const Pad& pad) const { return sounds_.at(pad.key); }
@@ -67,7 +67,8 @@ class DrumKeysTest : public E2eTest {
     // Ends the capture, keeps it in the program folder and reads it.
     OnsetFinder stopRecording() {
         std::this_thread::sleep_for(kTail);
-        recording_.emplace(recorder_->stop());
+        recording_.emplace(recorder_->Take());
+        recorder_.reset();
         recording_->sound().write(folder().path() / "capture.wav");
         return OnsetFinder(*recording_);
     }
@@ -118,7 +119,7 @@ class DrumKeysTest : public E2eTest {
 
   private:
     std::map<std::string, Sound> sounds_;
-    std::optional<SinkRecorder> recorder_;
+    std::optional<testkit::SinkRecorder> recorder_;
     std::optional<Recording> recording_;
 };
 

@@ -10,7 +10,7 @@
 #include "support/ListeningThresholds.h"
 #include "support/NoiseBurst.h"
 #include "support/OnsetFinder.h"
-#include "support/SinkRecorder.h"
+#include "testkit/SinkRecorder.h"
 
 namespace e2e {
 namespace {
@@ -43,14 +43,14 @@ TEST_F(SinkCaptureTest, FindsAFilePlayedThroughTheSinkWhenItWasPlayed) {
     const Sound reference = Sound::read(played);
     const Sound unplayed = makeNoiseBurst(12, milliseconds(400), kTestRate);
 
-    SinkRecorder recorder(*environment_, kTestRate);
+    testkit::SinkRecorder recorder(environment_->pulseServer(), kTestRate);
     std::this_thread::sleep_for(milliseconds(300));
     const auto started = Clock::now();
     const auto player = ChildProcess::run({"paplay", played.string()}, environment_->forChild(),
                                           milliseconds(10'000));
     ASSERT_EQ(player.exitCode, 0) << player.errors;
     std::this_thread::sleep_for(milliseconds(300));
-    const Recording recording = recorder.stop();
+    const Recording recording(recorder.Take());
 
     const OnsetFinder finder(recording);
     const Onset onset = finder.find(reference, started);

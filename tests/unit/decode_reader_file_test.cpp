@@ -10,11 +10,16 @@
 #include "decode/rkAudioFileRead.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/media/MediaStream.h"
-#include "support/sound_files.h"
 #include "support/temp_folder.h"
+#include "testkit/SoundFiles.h"
 
 namespace {
 
+using testkit::DecodeAll16;
+using testkit::NoiseSamples;
+using testkit::SoundFileType;
+using testkit::ToneSamples;
+using testkit::WriteSamples;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes AsBytes(const std::vector<std::int16_t>& samples) {

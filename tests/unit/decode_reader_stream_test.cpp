@@ -15,13 +15,19 @@
 #include "platform/media/MediaErrors.h"
 #include "platform/media/MediaStream.h"
 #include "platform/media/MediaTime.h"
-#include "support/sound_files.h"
 #include "support/temp_folder.h"
+#include "testkit/SoundFiles.h"
 
 namespace {
 
 using platform::FramesToMediaTime;
 using platform::MediaStream;
+using testkit::DecodeAll16;
+using testkit::NoiseSamples;
+using testkit::SoundFileType;
+using testkit::ToneSamples;
+using testkit::WriteSamples;
+using testkit::WriteTone;
 using Bytes = std::vector<std::uint8_t>;
 
 struct Stretch {

@@ -8,8 +8,8 @@
 
 #include "platform/dsound/WaveFormat.h"
 #include "platform/mixer/MixerVoice.h"
-#include "support/sound_files.h"
 #include "support/sound_output_fixture.h"
+#include "testkit/SoundFiles.h"
 
 namespace {
 
@@ -19,6 +19,7 @@ using soundtest::kStereo16At44k;
 using soundtest::MakeBuffer;
 using soundtest::PlayCursor;
 using soundtest::Write;
+using testkit::NoiseSamples;
 
 constexpr std::uint32_t kRingFrames = 1000;
 constexpr std::uint32_t kFrameBytes = 4;

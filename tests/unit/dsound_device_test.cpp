@@ -10,13 +10,14 @@
 #include "platform/dsound/SoundSystem.h"
 #include "platform/dsound/WaveFormat.h"
 #include "support/sound_output_fixture.h"
+#include "testkit/SoundDevices.h"
 
 namespace {
 
 using platform::PcmFormat;
-using soundtest::kChannelCaps;
 using soundtest::kStereo16At44k;
 using soundtest::MakeBuffer;
+using testkit::kChannelCaps;
 
 using Listing = std::vector<std::pair<std::string, std::string>>;
 

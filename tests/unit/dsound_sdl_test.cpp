@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/dsound/SdlSoundSystem.h"
-#include "platform/dsound/WaveFormat.h"
-#include "support/sound_files.h"
 #include "support/sound_output_fixture.h"
+#include "testkit/SoundDevices.h"
+#include "testkit/SoundFiles.h"
 
 namespace {
 
@@ -23,6 +23,7 @@ using soundtest::kStereo16At44k;
 using soundtest::MakeBuffer;
 using soundtest::PlayCursor;
 using soundtest::Write;
+using testkit::NoiseSamples;
 
 class SoundSdlTest : public ::testing::Test {
   protected:
@@ -31,15 +32,7 @@ class SoundSdlTest : public ::testing::Test {
     // The default device at the priority level, its stream running at 44.1 kHz.
     LPDIRECTSOUND OpenDefault() {
         LPDIRECTSOUND device;
-        EXPECT_EQ(system_.Create("", &device), DS_OK);
-        EXPECT_EQ(device->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
-        DSBUFFERDESC desc;
-        desc.dwSize = 36;
-        desc.dwFlags = DSBCAPS_PRIMARYBUFFER;
-        EXPECT_EQ(device->CreateSoundBuffer(&desc, &primary_, nullptr), DS_OK);
-        const WAVEFORMATEX format = platform::ToWaveFormat(kStereo16At44k);
-        EXPECT_EQ(primary_->SetFormat(&format), DS_OK);
-        EXPECT_EQ(primary_->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+        EXPECT_EQ(testkit::OpenDefaultDevice(system_, kStereo16At44k, &device, &primary_), DS_OK);
         return device;
     }
 

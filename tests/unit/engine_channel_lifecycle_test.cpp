@@ -13,8 +13,11 @@
 #include "platform/system/Sync.h"
 #include "support/channel_rig.h"
 #include "support/channel_scripted_stream.h"
+#include "testkit/SoundFiles.h"
 
 namespace {
+
+using testkit::SoundFileType;
 
 class ChannelLifecycleTest : public testing::Test {
   protected:

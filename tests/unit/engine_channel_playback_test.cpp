@@ -8,8 +8,11 @@
 #include <thread>
 
 #include "support/channel_rig.h"
+#include "testkit/SoundFiles.h"
 
 namespace {
+
+using testkit::SoundFileType;
 
 // Bytes of `ms` of 16-bit stereo at 44100 Hz.
 constexpr std::int32_t BytesOf(std::int32_t ms) {

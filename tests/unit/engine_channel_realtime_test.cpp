@@ -12,12 +12,14 @@
 #include "engine/rkDSMixer.h"
 #include "platform/dsound/SoundSystem.h"
 #include "platform/system/PostedMessages.h"
-#include "support/sound_files.h"
 #include "support/temp_folder.h"
+#include "testkit/SoundFiles.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using testkit::SoundFileType;
+using testkit::WriteTone;
 
 class ChannelRealTimeTest : public testing::Test {
   protected:

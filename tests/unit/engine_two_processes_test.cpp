@@ -19,12 +19,14 @@
 #include "platform/dsound/SoundSystem.h"
 #include "platform/system/PostedMessages.h"
 #include "platform/system/Sync.h"
-#include "support/sound_files.h"
 #include "support/temp_folder.h"
+#include "testkit/SoundFiles.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using testkit::SoundFileType;
+using testkit::WriteTone;
 
 // The name every channel of every copy takes.
 constexpr const char* kUpdateMutexName = "rkDSMCUpd0";

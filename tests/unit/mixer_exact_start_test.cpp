@@ -9,9 +9,9 @@
 #include <numbers>
 
 #include "platform/mixer/MixerVoice.h"
-#include "support/sound_files.h"
 #include "support/sound_output_fixture.h"
 #include "support/sync_virtual_time.h"
+#include "testkit/SoundFiles.h"
 
 namespace {
 
@@ -20,6 +20,7 @@ using soundtest::kStereo16At44k;
 using soundtest::MakeBuffer;
 using soundtest::PlayCursor;
 using soundtest::Write;
+using testkit::NoiseSamples;
 
 constexpr std::uint32_t kRate = 44100;
 constexpr std::uint32_t kBlockFrames = 512;

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "platform/mixer/MixerVoice.h"
-#include "support/sound_files.h"
 #include "support/sound_output_fixture.h"
+#include "testkit/SoundFiles.h"
 
 namespace {
 
@@ -16,6 +16,7 @@ using soundtest::BytesOf;
 using soundtest::kStereo16At44k;
 using soundtest::MakeBuffer;
 using soundtest::Write;
+using testkit::NoiseSamples;
 
 constexpr PcmFormat kMono16At44k{44100, 1, 16};
 constexpr std::uint32_t kFrames = 4096;

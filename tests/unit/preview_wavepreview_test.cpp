@@ -20,13 +20,16 @@
 #include "platform/preview/WavePreviewPlayer.h"
 #include "platform/preview/WavePreviewRing.h"
 #include "platform/preview/WavePreviewSource.h"
-#include "support/sound_files.h"
 #include "support/temp_folder.h"
+#include "testkit/SoundFiles.h"
 
 namespace {
 
 using platform::WavePreviewRing;
 using platform::WavePreviewSource;
+using testkit::NoiseSamples;
+using testkit::SoundFileType;
+using testkit::WriteSamples;
 
 constexpr std::uint32_t kPreviewFlags = SND_FILENAME | SND_ASYNC;
 

@@ -9,7 +9,6 @@
 #include <functional>
 
 #include "app/ApplyLanguage.h"
-#include "app/TApplication.h"
 #include "app/TImage.h"
 #include "app/Unit1.h"
 #include "dialogs/SetKey.h"
@@ -22,6 +21,7 @@
 #include "platform/gui/ShellOpener.h"
 #include "platform/gui/SkinnedFrame.h"
 #include "support/message_box_recorder.h"
+#include "testkit/WidgetTestMain.h"
 
 using mainwindow::Engine;
 using mainwindow::ProgramFolder;
@@ -290,12 +290,6 @@ class AboutTest : public QObject {
     }
 };
 
-int main(int argc, char** argv) {
-    TApplication application(argc, argv);
-    application.SetTitle(QStringLiteral("Batukey"));
-    application.setQuitOnLastWindowClosed(false);
-    AboutTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+BATUKEY_WIDGET_TEST_MAIN(AboutTest)
 
 #include "about_test.moc"

@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "app/KeyMap.h"
-#include "app/TApplication.h"
 #include "app/Unit1.h"
 #include "app/uRotinas.h"
 #include "platform/system/ExeName.h"
@@ -17,6 +16,7 @@
 #include "platform/system/SysUtils.h"
 #include "support/message_box_recorder.h"
 #include "support/temp_folder.h"
+#include "testkit/WidgetTestMain.h"
 
 namespace {
 
@@ -165,12 +165,6 @@ class AppTest : public QObject {
     }
 };
 
-int main(int argc, char** argv) {
-    TApplication application(argc, argv);
-    application.SetTitle(QStringLiteral("Batukey"));
-    application.setQuitOnLastWindowClosed(false);
-    AppTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+BATUKEY_WIDGET_TEST_MAIN(AppTest)
 
 #include "app_test.moc"

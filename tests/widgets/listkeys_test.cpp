@@ -11,7 +11,6 @@
 #include <map>
 
 #include "app/KeyMap.h"
-#include "app/TApplication.h"
 #include "app/Unit1.h"
 #include "dialogs/uListaTeclas.h"
 #include "engine/TrkDSMixerChannel.h"
@@ -20,6 +19,8 @@
 #include "platform/gui/PlainLabel.h"
 #include "platform/gui/SkinnedFrame.h"
 #include "support/message_box_recorder.h"
+#include "testkit/SoundFiles.h"
+#include "testkit/WidgetTestMain.h"
 
 using mainwindow::Engine;
 using mainwindow::Holds;
@@ -27,6 +28,10 @@ using mainwindow::kRate;
 using mainwindow::ProgramFolder;
 
 namespace {
+
+using testkit::NoiseSamples;
+using testkit::SoundFileType;
+using testkit::WriteSamples;
 
 using Sound = std::vector<std::int16_t>;
 
@@ -501,12 +506,6 @@ class ListKeysTest : public QObject {
     }
 };
 
-int main(int argc, char** argv) {
-    TApplication application(argc, argv);
-    application.SetTitle(QStringLiteral("Batukey"));
-    application.setQuitOnLastWindowClosed(false);
-    ListKeysTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+BATUKEY_WIDGET_TEST_MAIN(ListKeysTest)
 
 #include "listkeys_test.moc"

@@ -18,9 +18,9 @@
 #include "platform/gui/ShellOpener.h"
 #include "platform/system/ExeName.h"
 #include "platform/testing/ManualSoundOutput.h"
-#include "support/sound_files.h"
 #include "support/sync_virtual_time.h"
 #include "support/temp_folder.h"
+#include "testkit/SoundFiles.h"
 
 namespace mainwindow {
 
@@ -80,8 +80,8 @@ class ProgramFolder {
     // A mono 16-bit noise file at kRate; returns its samples.
     std::vector<std::int16_t> WriteSound(const std::string& name, std::uint32_t seed,
                                          double seconds = 1.0) const {
-        const std::vector<std::int16_t> samples = NoiseSamples(1, kRate, seconds, seed);
-        WriteSamples(File(name), SoundFileType::WavS16, 1, kRate, samples);
+        const std::vector<std::int16_t> samples = testkit::NoiseSamples(1, kRate, seconds, seed);
+        testkit::WriteSamples(File(name), testkit::SoundFileType::WavS16, 1, kRate, samples);
         return samples;
     }
 

@@ -16,6 +16,7 @@
 #include "mainwindow_fixture.h"
 #include "support/message_box_recorder.h"
 #include "support/scoped_variable.h"
+#include "testkit/WidgetTestMain.h"
 
 using namespace mainwindow;
 
@@ -78,12 +79,6 @@ class MainWindowInstalledTest : public QObject {
     }
 };
 
-int main(int argc, char** argv) {
-    TApplication application(argc, argv);
-    application.SetTitle(QStringLiteral("Batukey"));
-    application.setQuitOnLastWindowClosed(false);
-    MainWindowInstalledTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+BATUKEY_WIDGET_TEST_MAIN(MainWindowInstalledTest)
 
 #include "mainwindow_installed_test.moc"

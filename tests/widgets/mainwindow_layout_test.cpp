@@ -9,7 +9,6 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "app/TApplication.h"
 #include "app/TImage.h"
 #include "app/Unit1.h"
 #include "mainwindow_fixture.h"
@@ -17,6 +16,7 @@
 #include "platform/gui/GifAnimator.h"
 #include "platform/gui/SkinnedFrame.h"
 #include "support/message_box_recorder.h"
+#include "testkit/WidgetTestMain.h"
 
 using namespace mainwindow;
 
@@ -220,12 +220,6 @@ class MainWindowLayoutTest : public QObject {
     }
 };
 
-int main(int argc, char** argv) {
-    TApplication application(argc, argv);
-    application.SetTitle(QStringLiteral("Batukey"));
-    application.setQuitOnLastWindowClosed(false);
-    MainWindowLayoutTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+BATUKEY_WIDGET_TEST_MAIN(MainWindowLayoutTest)
 
 #include "mainwindow_layout_test.moc"

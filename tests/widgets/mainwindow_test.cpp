@@ -12,17 +12,21 @@
 #include <filesystem>
 
 #include "app/KeyMap.h"
-#include "app/TApplication.h"
 #include "app/Unit1.h"
 #include "engine/TrkDSMixerChannel.h"
 #include "mainwindow_fixture.h"
 #include "platform/gui/GifAnimator.h"
 #include "platform/gui/SkinnedFrame.h"
 #include "support/message_box_recorder.h"
+#include "testkit/SoundFiles.h"
+#include "testkit/WidgetTestMain.h"
 
 using namespace mainwindow;
 
 namespace {
+
+using testkit::SoundFileType;
+using testkit::WriteTone;
 
 constexpr std::uint32_t kBlock = 4410;  // 100 ms
 // A restart fades the sound it cuts off over a few milliseconds; compare after that.
@@ -401,12 +405,6 @@ class MainWindowTest : public QObject {
     }
 };
 
-int main(int argc, char** argv) {
-    TApplication application(argc, argv);
-    application.SetTitle(QStringLiteral("Batukey"));
-    application.setQuitOnLastWindowClosed(false);
-    MainWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+BATUKEY_WIDGET_TEST_MAIN(MainWindowTest)
 
 #include "mainwindow_test.moc"

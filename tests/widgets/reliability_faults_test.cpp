@@ -13,13 +13,13 @@
 #include <memory>
 
 #include "app/KeyMap.h"
-#include "app/TApplication.h"
 #include "app/Unit1.h"
 #include "dialogs/SetKey.h"
 #include "engine/TrkDSMixerChannel.h"
 #include "mainwindow_fixture.h"
 #include "platform/system/SysUtils.h"
 #include "support/message_box_recorder.h"
+#include "testkit/WidgetTestMain.h"
 
 using namespace mainwindow;
 
@@ -218,12 +218,6 @@ class ReliabilityFaultsTest : public QObject {
     }
 };
 
-int main(int argc, char** argv) {
-    TApplication application(argc, argv);
-    application.SetTitle(QStringLiteral("Batukey"));
-    application.setQuitOnLastWindowClosed(false);
-    ReliabilityFaultsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+BATUKEY_WIDGET_TEST_MAIN(ReliabilityFaultsTest)
 
 #include "reliability_faults_test.moc"

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/KeyMap.h"
-#include "app/TApplication.h"
 #include "app/TImage.h"
 #include "app/Unit1.h"
 #include "app/uRotinas.h"
@@ -32,11 +31,16 @@
 #include "platform/testing/ManualSoundOutput.h"
 #include "support/channel_rig.h"
 #include "support/message_box_recorder.h"
-#include "support/sound_files.h"
 #include "support/sync_virtual_time.h"
 #include "support/temp_folder.h"
+#include "testkit/SoundFiles.h"
+#include "testkit/WidgetTestMain.h"
 
 namespace {
+
+using testkit::NoiseSamples;
+using testkit::SoundFileType;
+using testkit::WriteSamples;
 
 constexpr double kSoundSeconds = 0.3;
 constexpr int kRate = 44100;
@@ -672,12 +676,6 @@ class SetKeyTest : public QObject {
     }
 };
 
-int main(int argc, char** argv) {
-    TApplication application(argc, argv);
-    application.SetTitle(QStringLiteral("Batukey"));
-    application.setQuitOnLastWindowClosed(false);
-    SetKeyTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+BATUKEY_WIDGET_TEST_MAIN(SetKeyTest)
 
 #include "setkey_test.moc"

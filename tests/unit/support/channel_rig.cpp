@@ -16,9 +16,10 @@ ChannelRig::~ChannelRig() {
 }
 
 std::vector<std::int16_t> ChannelRig::WriteNoise(const std::string& name, double seconds,
-                                                 SoundFileType type, int channels, int rate) {
-    auto samples = NoiseSamples(channels, rate, seconds);
-    WriteSamples(folder_.File(name), type, channels, rate, samples);
+                                                 testkit::SoundFileType type, int channels,
+                                                 int rate) {
+    auto samples = testkit::NoiseSamples(channels, rate, seconds);
+    testkit::WriteSamples(folder_.File(name), type, channels, rate, samples);
     return samples;
 }
 

@@ -11,9 +11,9 @@
 
 #include "engine/rkDSMixer.h"
 #include "platform/testing/ManualSoundOutput.h"
-#include "support/sound_files.h"
 #include "support/sync_virtual_time.h"
 #include "support/temp_folder.h"
+#include "testkit/SoundFiles.h"
 
 class ChannelRig {
   public:
@@ -33,9 +33,10 @@ class ChannelRig {
 
     // Writes `seconds` of noise as a file of `type` in the folder; returns the 16-bit samples
     // written.
-    std::vector<std::int16_t> WriteNoise(const std::string& name, double seconds,
-                                         SoundFileType type = SoundFileType::WavS16,
-                                         int channels = 2, int rate = kRate);
+    std::vector<std::int16_t> WriteNoise(
+        const std::string& name, double seconds,
+        testkit::SoundFileType type = testkit::SoundFileType::WavS16, int channels = 2,
+        int rate = kRate);
 
     // A channel on the mixer with the folder's file `name` open.
     std::unique_ptr<TrkDSMixerChannel> Channel(const std::string& name);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "platform/dsound/WaveFormat.h"
+#include "testkit/SoundDevices.h"
 
 namespace soundtest {
 
@@ -58,29 +58,14 @@ double MeasuredFrequency(const std::vector<float>& samples, std::uint32_t rate) 
 
 LPDIRECTSOUNDBUFFER MakeBuffer(IDirectSound& device, const platform::PcmFormat& format,
                                std::uint32_t frames, std::uint32_t caps) {
-    const WAVEFORMATEX wave = platform::ToWaveFormat(format);
-    DSBUFFERDESC desc;
-    desc.dwSize = 36;
-    desc.dwFlags = caps;
-    desc.dwBufferBytes = frames * format.FrameBytes();
-    desc.lpwfxFormat = &wave;
     LPDIRECTSOUNDBUFFER buffer;
-    EXPECT_EQ(device.CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
+    EXPECT_EQ(testkit::CreateBuffer(device, format, frames, caps, &buffer), DS_OK);
     return buffer;
 }
 
 void Write(IDirectSoundBuffer& buffer, std::uint32_t offset,
            const std::vector<std::uint8_t>& bytes) {
-    void* region1 = nullptr;
-    void* region2 = nullptr;
-    std::uint32_t bytes1 = 0;
-    std::uint32_t bytes2 = 0;
-    ASSERT_EQ(buffer.Lock(offset, static_cast<std::uint32_t>(bytes.size()), &region1, &bytes1,
-                          &region2, &bytes2, 0),
-              DS_OK);
-    std::memcpy(region1, bytes.data(), bytes1);
-    if (bytes2 > 0) std::memcpy(region2, bytes.data() + bytes1, bytes2);
-    ASSERT_EQ(buffer.Unlock(region1, bytes1, region2, bytes2), DS_OK);
+    ASSERT_EQ(testkit::WriteBuffer(buffer, offset, bytes), DS_OK);
 }
 
 std::uint32_t PlayCursor(IDirectSoundBuffer& buffer) {
@@ -90,15 +75,7 @@ std::uint32_t PlayCursor(IDirectSoundBuffer& buffer) {
 }
 
 void ManualDeviceTest::OpenDevice(const platform::PcmFormat& streamFormat) {
-    ASSERT_EQ(system_.Create("", &device_), DS_OK);
-    ASSERT_EQ(device_->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
-    DSBUFFERDESC desc;
-    desc.dwSize = 36;
-    desc.dwFlags = DSBCAPS_PRIMARYBUFFER;
-    ASSERT_EQ(device_->CreateSoundBuffer(&desc, &primary_, nullptr), DS_OK);
-    const WAVEFORMATEX wave = platform::ToWaveFormat(streamFormat);
-    ASSERT_EQ(primary_->SetFormat(&wave), DS_OK);
-    ASSERT_EQ(primary_->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    ASSERT_EQ(testkit::OpenDefaultDevice(system_, streamFormat, &device_, &primary_), DS_OK);
 }
 
 }  // namespace soundtest

@@ -11,11 +11,9 @@
 #include "platform/dsound/DSound.h"
 #include "platform/mixer/PcmFormat.h"
 #include "platform/testing/ManualSoundOutput.h"
+#include "testkit/SoundDevices.h"
 
 namespace soundtest {
-
-// The control flags the program's channels create their buffers with.
-constexpr std::uint32_t kChannelCaps = 0x180E0;
 
 constexpr platform::PcmFormat kStereo16At44k{44100, 2, 16};
 
@@ -33,7 +31,7 @@ double MeasuredFrequency(const std::vector<float>& samples, std::uint32_t rate);
 
 // A secondary buffer of `frames` frames in `format`; fails the test if it cannot be made.
 LPDIRECTSOUNDBUFFER MakeBuffer(IDirectSound& device, const platform::PcmFormat& format,
-                               std::uint32_t frames, std::uint32_t caps = kChannelCaps);
+                               std::uint32_t frames, std::uint32_t caps = testkit::kChannelCaps);
 // Writes `bytes` at `offset` through Lock and Unlock, across the ring's end if need be.
 void Write(IDirectSoundBuffer& buffer, std::uint32_t offset,
            const std::vector<std::uint8_t>& bytes);

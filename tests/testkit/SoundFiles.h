@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace testkit {
+
 enum class SoundFileType {
     WavU8,
     WavS16,
@@ -45,3 +47,18 @@ std::vector<std::int16_t> DecodeAll16(const std::string& path);
 
 // The libsndfile format word of `type` (major format and subtype).
 int SndfileFormatOf(SoundFileType type);
+
+// The kinds of file drum kits are mostly made of, named by their usual extension: what the
+// benchmarks measure the reader and the channels on.
+struct NamedFileType {
+    const char* name;
+    SoundFileType type;
+};
+inline constexpr NamedFileType kKitFileTypes[] = {
+    {"wav", SoundFileType::WavS16},
+    {"flac", SoundFileType::Flac16},
+    {"ogg", SoundFileType::OggVorbis},
+    {"mp3", SoundFileType::Mp3},
+};
+
+}  // namespace testkit

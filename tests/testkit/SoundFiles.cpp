@@ -1,4 +1,4 @@
-#include "support/sound_files.h"
+#include "testkit/SoundFiles.h"
 
 #include <sndfile.h>
 
@@ -6,6 +6,7 @@
 #include <numbers>
 #include <stdexcept>
 
+namespace testkit {
 namespace {
 
 void Require(bool condition, const std::string& what, const std::string& path) {
@@ -104,3 +105,5 @@ std::vector<std::int16_t> DecodeAll16(const std::string& path) {
     sf_close(file);
     return samples;
 }
+
+}  // namespace testkit
