@@ -19,6 +19,9 @@
 #include "testkit/WidgetTestMain.h"
 
 using namespace mainwindow;
+using testkit::NoiseSamples;
+using testkit::SoundFileType;
+using testkit::WriteSamples;
 
 namespace {
 
