@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -160,11 +161,8 @@ int main() {
     std::string worst;
     Beside beside;
     for (const Output& output : outputs) {
-        if (output.system) {
-            platform::SetActiveSoundSystem(output.system);
-        } else {
-            platform::ResetActiveSoundSystem();
-        }
+        std::optional<platform::Service<platform::SoundSystem>::Replacement> replacement;
+        if (output.system) replacement.emplace(*output.system);
         rkDSMixerInitialize();
         TrkDSMixer mixer;
         for (const testkit::NamedFileType& format : testkit::kKitFileTypes) {

@@ -61,7 +61,7 @@ long ResidentKilobytes() {
     return -1;
 }
 
-class ErrorCounter final : public platform::MessageBoxService {
+class ErrorCounter final : public platform::MessageBox {
   public:
     void ShowError(const QString& caption, const QString& text) override {
         ++count;
@@ -169,7 +169,7 @@ int Run(int argc, char** argv) {
         TApplication application(argc, argv);
         application.SetTitle(QStringLiteral("Batukey"));
         ErrorCounter errors;
-        platform::SetMessageBoxService(&errors);
+        platform::Service<platform::MessageBox>::Replacement errorBoxes(errors);
         platform::OverrideExeName(folder + "/batukey");
         LoadSettings();
         TFrmCenter window;
@@ -186,7 +186,6 @@ int Run(int argc, char** argv) {
         std::printf("soak: stuck channels %d, RSS growth after warm-up %ld kB, errors %d\n",
                     soak.stuckChannels, growth, errors.count);
         result = soak.stuckChannels == 0 && errors.count == 0 ? 0 : 1;
-        platform::SetMessageBoxService(nullptr);
     }
     rkDSMixerFinalize();
     rkAudioFileReadFinalize();

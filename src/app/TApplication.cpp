@@ -13,7 +13,7 @@ QString ApplicationTitle() {
 
 void ShowErrorReport(QString message) {
     if (!message.isEmpty() && message.back() > QChar('.')) message += '.';
-    platform::MessageBoxes().ShowError(ApplicationTitle(), message);
+    platform::Service<platform::MessageBox>::Get().ShowError(ApplicationTitle(), message);
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ void TFrmCenter::LoadKeys() {
 void TFrmCenter::CreateChannel(const std::string& path) {
     const std::string file = ResolveKeyPath(path);
     if (!SoundFileExists(file)) {
-        platform::MessageBoxes().ShowError(
+        platform::Service<platform::MessageBox>::Get().ShowError(
             QString::fromStdString(STR_ERROR),
             QString::fromStdString(STR_FILE_NOTFOUND + ":\r" + path));
         return;

@@ -41,7 +41,7 @@ bool SoundFileExists(const std::string& path) {
 }
 
 void ShowError(const std::string& text) {
-    platform::MessageBoxes().ShowError(Text(STR_ERROR), Text(text));
+    platform::Service<platform::MessageBox>::Get().ShowError(Text(STR_ERROR), Text(text));
 }
 
 // The folder part of a path, with its trailing separator.

@@ -9,7 +9,7 @@ std::vector<std::string> DeviceGuids;
 void rkDSMixerInitialize() {
     DeviceDescriptions.clear();
     DeviceGuids.clear();
-    if (platform::ActiveSoundSystem() == nullptr) return;
+    if (!platform::Service<platform::SoundSystem>::Get().Assigned()) return;
     CheckDirectXResult(
         DirectSoundEnumerate([](const std::string& guid, const std::string& description) {
             DeviceDescriptions.push_back(description);

@@ -57,7 +57,7 @@ void TrkDSMixer::SetSpeakerConfig(std::uint32_t value) {
 
 void TrkDSMixer::Open() {
     if (device_) return;
-    if (platform::ActiveSoundSystem() == nullptr) {
+    if (!platform::Service<platform::SoundSystem>::Get().Assigned()) {
         throw EDirectXError("DirectSoundCreate pointer not assigned.", 0);
     }
     const std::string& guid = DeviceEntry(DeviceGuids, deviceIndex_);

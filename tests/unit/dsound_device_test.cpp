@@ -20,6 +20,7 @@ using soundtest::MakeBuffer;
 using testkit::kChannelCaps;
 
 using Listing = std::vector<std::pair<std::string, std::string>>;
+using SoundService = platform::Service<platform::SoundSystem>;
 
 Listing Enumerated() {
     Listing listing;
@@ -33,8 +34,6 @@ Listing Enumerated() {
 
 class SoundDeviceTest : public soundtest::ManualDeviceTest {
   protected:
-    void TearDown() override { platform::ResetActiveSoundSystem(); }
-
     LPDIRECTSOUNDBUFFER Primary(IDirectSound& device) {
         DSBUFFERDESC desc;
         desc.dwSize = 36;
@@ -52,11 +51,11 @@ class SoundDeviceTest : public soundtest::ManualDeviceTest {
 
 TEST_F(SoundDeviceTest, EnumerationListsTheDefaultFirstThenEveryDevice) {
     platform::ManualSoundSystem none;
-    platform::SetActiveSoundSystem(&none);
+    SoundService::Replacement noDevice(none);
     EXPECT_EQ(Enumerated(), (Listing{{"", "Padrão do sistema"}}));
 
     platform::ManualSoundSystem two({"Speakers", "Headset"});
-    platform::SetActiveSoundSystem(&two);
+    SoundService::Replacement twoDevices(two);
     EXPECT_EQ(
         Enumerated(),
         (Listing{{"", "Padrão do sistema"}, {"Speakers", "Speakers"}, {"Headset", "Headset"}}));
@@ -72,7 +71,7 @@ TEST_F(SoundDeviceTest, EnumerationListsTheDefaultFirstThenEveryDevice) {
 
 TEST_F(SoundDeviceTest, CreateOpensTheNamedOrTheDefaultDevice) {
     platform::ManualSoundSystem system({"Speakers"});
-    platform::SetActiveSoundSystem(&system);
+    SoundService::Replacement replacement(system);
     LPDIRECTSOUND device;
     EXPECT_EQ(DirectSoundCreate("Speakers", &device, nullptr), DS_OK);
     EXPECT_EQ(system.LastGuid(), "Speakers");
@@ -86,7 +85,8 @@ TEST_F(SoundDeviceTest, CreateOpensTheNamedOrTheDefaultDevice) {
 }
 
 TEST_F(SoundDeviceTest, WithoutSoundServiceTheEntryPointsFail) {
-    platform::SetActiveSoundSystem(nullptr);
+    platform::NoSoundSystem none;
+    SoundService::Replacement replacement(none);
     LPDIRECTSOUND device;
     EXPECT_EQ(DirectSoundCreate("", &device, nullptr), DSERR_NODRIVER);
     EXPECT_EQ(DirectSoundEnumerate([](const std::string&, const std::string&) { return true; }),

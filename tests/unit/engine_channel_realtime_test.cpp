@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/rkDSMixer.h"
-#include "platform/dsound/SoundSystem.h"
 #include "platform/system/PostedMessages.h"
 #include "support/temp_folder.h"
 #include "testkit/SoundFiles.h"
@@ -26,7 +25,6 @@ class ChannelRealTimeTest : public testing::Test {
     static void SetUpTestSuite() { ::setenv("SDL_AUDIODRIVER", "dummy", 0); }
 
     void SetUp() override {
-        platform::ResetActiveSoundSystem();
         rkDSMixerInitialize();
         platform::DispatchPostedMessages();
     }

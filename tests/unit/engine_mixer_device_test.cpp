@@ -24,13 +24,9 @@ class MixerDeviceTest : public testing::Test {
   protected:
     void SetUp() override {
         sound_.script.devices = {{"{GUID-1}", "Speakers"}, {"{GUID-2}", "Headset"}};
-        platform::SetActiveSoundSystem(&sound_);
         rkDSMixerInitialize();
     }
-    void TearDown() override {
-        rkDSMixerFinalize();
-        platform::ResetActiveSoundSystem();
-    }
+    void TearDown() override { rkDSMixerFinalize(); }
     // The device list made again from the current script.
     void Reenumerate() {
         rkDSMixerFinalize();
@@ -38,6 +34,7 @@ class MixerDeviceTest : public testing::Test {
     }
 
     FakeSoundSystem sound_;
+    platform::Service<platform::SoundSystem>::Replacement soundService_{sound_};
     RecordingMixer mixer_;
 };
 
@@ -150,7 +147,7 @@ TEST_F(MixerDeviceTest, LevelsGoToTheDeviceAndNormalLeavesTheFormatAlone) {
                           Case{lExclusive, DSSCL_EXCLUSIVE, 1}}) {
         SCOPED_TRACE(c.expected);
         FakeSoundSystem sound;
-        platform::SetActiveSoundSystem(&sound);
+        platform::Service<platform::SoundSystem>::Replacement soundService(sound);
         TrkDSMixer mixer;
         mixer.SetLevel(c.level);
         mixer.SetFrequency(22050);
@@ -263,14 +260,15 @@ TEST_F(MixerDeviceTest, FailureAfterCreateKeepsTheDeviceWithoutRollBack) {
 }
 
 TEST_F(MixerDeviceTest, EmptyDeviceListFailsOpenBeforeAnyCall) {
-    platform::SetActiveSoundSystem(nullptr);  // no sound service: the lists stay empty
-    Reenumerate();
-    EXPECT_EQ(mixer_.DeviceCount(), 0);
-    const EDirectXError missing = CaughtDirectXError([&] { mixer_.Open(); });
-    EXPECT_EQ(missing.Message(), "DirectSoundCreate pointer not assigned.");
-    EXPECT_EQ(missing.ErrorCode(), 0);
-
-    platform::SetActiveSoundSystem(&sound_);
+    {
+        platform::NoSoundSystem none;  // no sound service: the lists stay empty
+        platform::Service<platform::SoundSystem>::Replacement noSoundService(none);
+        Reenumerate();
+        EXPECT_EQ(mixer_.DeviceCount(), 0);
+        const EDirectXError missing = CaughtDirectXError([&] { mixer_.Open(); });
+        EXPECT_EQ(missing.Message(), "DirectSoundCreate pointer not assigned.");
+        EXPECT_EQ(missing.ErrorCode(), 0);
+    }
     try {
         mixer_.Open();
         ADD_FAILURE() << "opened without a device";

@@ -16,7 +16,6 @@
 #include <thread>
 
 #include "engine/rkDSMixer.h"
-#include "platform/dsound/SoundSystem.h"
 #include "platform/system/PostedMessages.h"
 #include "platform/system/Sync.h"
 #include "support/temp_folder.h"
@@ -64,7 +63,6 @@ class Copy {
   public:
     Copy() {
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        platform::ResetActiveSoundSystem();
         rkDSMixerInitialize();
     }
     ~Copy() {

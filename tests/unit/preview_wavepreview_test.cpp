@@ -302,12 +302,13 @@ class RecordingPreview : public platform::WavePreview {
 
 TEST(WavePreviewCallTest, GoesToTheInstalledPlayerWithoutAModuleOnly) {
     RecordingPreview recorder;
-    platform::SetActiveWavePreview(&recorder);
-    EXPECT_TRUE(::PlaySound("/sons/caixa.wav", nullptr, kPreviewFlags));
-    int module = 0;
-    EXPECT_FALSE(::PlaySound("/sons/caixa.wav", &module, kPreviewFlags));
-    EXPECT_TRUE(::PlaySound(nullptr, nullptr, kPreviewFlags));
-    platform::SetActiveWavePreview(nullptr);
+    {
+        platform::Service<platform::WavePreview>::Replacement replacement(recorder);
+        EXPECT_TRUE(::PlaySound("/sons/caixa.wav", nullptr, kPreviewFlags));
+        int module = 0;
+        EXPECT_FALSE(::PlaySound("/sons/caixa.wav", &module, kPreviewFlags));
+        EXPECT_TRUE(::PlaySound(nullptr, nullptr, kPreviewFlags));
+    }
     const std::vector<std::pair<std::string, std::uint32_t>> expected{
         {"/sons/caixa.wav", kPreviewFlags}, {"", kPreviewFlags}};
     EXPECT_EQ(recorder.calls, expected);

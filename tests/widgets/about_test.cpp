@@ -37,8 +37,7 @@ class ShellCalls final : public platform::ShellOpener {
         QString target;
     };
 
-    ShellCalls() { platform::SetActiveShell(this); }
-    ~ShellCalls() override { platform::SetActiveShell(nullptr); }
+    ShellCalls() = default;
     ShellCalls(const ShellCalls&) = delete;
     ShellCalls& operator=(const ShellCalls&) = delete;
 
@@ -49,6 +48,7 @@ class ShellCalls final : public platform::ShellOpener {
 
   private:
     std::vector<Call> calls_;
+    platform::Service<platform::ShellOpener>::Replacement replacement_{*this};
 };
 
 // Points a window's global at `window` for the life of the object, as the start sequence does.

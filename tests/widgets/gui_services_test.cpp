@@ -87,8 +87,6 @@ void MakeFiles(const QTemporaryDir& folder, const QStringList& names) {
 class GuiServicesTest : public QObject {
     Q_OBJECT
   private slots:
-    void cleanup();
-
     void windowsFiltersBecomeQtNameFilters_data();
     void windowsFiltersBecomeQtNameFilters();
     void dialogOpensInItsFolderAndListsByItsFilter();
@@ -99,11 +97,6 @@ class GuiServicesTest : public QObject {
     void shellTargetsBecomeAddresses();
     void aSubstituteShellRecordsEveryCall();
 };
-
-void GuiServicesTest::cleanup() {
-    platform::SetActiveOpenFilePrompt(nullptr);
-    platform::SetActiveShell(nullptr);
-}
 
 void GuiServicesTest::windowsFiltersBecomeQtNameFilters_data() {
     QTest::addColumn<QString>("windows");
@@ -179,7 +172,7 @@ void GuiServicesTest::dialogReturnsTheChosenPathOrNothing() {
 void GuiServicesTest::aSubstitutePromptReceivesTheRequest() {
     PromptRecorder prompt;
     prompt.answer = QStringLiteral("/sons/kick.wav");
-    platform::SetActiveOpenFilePrompt(&prompt);
+    platform::Service<platform::OpenFilePrompt>::Replacement replacement(prompt);
     QWidget owner;
     platform::OpenFileDialog dialog;
     dialog.SetFilter(kWaveFilter);
@@ -220,17 +213,19 @@ void GuiServicesTest::shellTargetsBecomeAddresses() {
 }
 
 void GuiServicesTest::aSubstituteShellRecordsEveryCall() {
-    QVERIFY(dynamic_cast<platform::DesktopShell*>(&platform::ActiveShell()));
+    using Shells = platform::Service<platform::ShellOpener>;
+    QVERIFY(dynamic_cast<platform::DesktopShell*>(&Shells::Get()));
     ShellRecorder shell;
-    platform::SetActiveShell(&shell);
-    QWidget owner;
-    platform::ShellOpen(&owner, QStringLiteral("open"),
-                        QStringLiteral("mailto:dev@example.org?Subject=Batukey"));
-    QCOMPARE(shell.parent, &owner);
-    QCOMPARE(shell.verb, QStringLiteral("open"));
-    QCOMPARE(shell.target, QStringLiteral("mailto:dev@example.org?Subject=Batukey"));
-    platform::SetActiveShell(nullptr);
-    QVERIFY(dynamic_cast<platform::DesktopShell*>(&platform::ActiveShell()));
+    {
+        Shells::Replacement replacement(shell);
+        QWidget owner;
+        platform::ShellOpen(&owner, QStringLiteral("open"),
+                            QStringLiteral("mailto:dev@example.org?Subject=Batukey"));
+        QCOMPARE(shell.parent, &owner);
+        QCOMPARE(shell.verb, QStringLiteral("open"));
+        QCOMPARE(shell.target, QStringLiteral("mailto:dev@example.org?Subject=Batukey"));
+    }
+    QVERIFY(dynamic_cast<platform::DesktopShell*>(&Shells::Get()));
 }
 
 QTEST_MAIN(GuiServicesTest)

@@ -291,10 +291,7 @@ class Program {
 // Answers the open-file dialog with a file, or cancels, and keeps what was asked.
 class ScriptedPrompt final : public platform::OpenFilePrompt {
   public:
-    explicit ScriptedPrompt(std::optional<QString> answer) : answer_(std::move(answer)) {
-        platform::SetActiveOpenFilePrompt(this);
-    }
-    ~ScriptedPrompt() override { platform::SetActiveOpenFilePrompt(nullptr); }
+    explicit ScriptedPrompt(std::optional<QString> answer) : answer_(std::move(answer)) {}
 
     std::optional<QString> Ask(QWidget*, const platform::OpenFileRequest& request) override {
         requests.push_back(request);
@@ -305,6 +302,7 @@ class ScriptedPrompt final : public platform::OpenFilePrompt {
 
   private:
     std::optional<QString> answer_;
+    platform::Service<platform::OpenFilePrompt>::Replacement replacement_{*this};
 };
 
 void ShowHintOf(QWidget* widget) {

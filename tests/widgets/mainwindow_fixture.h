@@ -32,15 +32,15 @@ class Engine {
   public:
     enum class Service { Manual, None };
 
-    explicit Engine(Service service = Service::Manual) {
-        platform::SetActiveSoundSystem(service == Service::Manual ? &sound_ : nullptr);
+    explicit Engine(Service service = Service::Manual)
+        : soundService_(service == Service::Manual ? static_cast<platform::SoundSystem&>(sound_)
+                                                   : noSound_) {
         rkAudioFileReadInitialize();
         rkDSMixerInitialize();
     }
     ~Engine() {
         rkDSMixerFinalize();
         rkAudioFileReadFinalize();
-        platform::ResetActiveSoundSystem();
     }
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -60,6 +60,8 @@ class Engine {
   private:
     VirtualTime time_;  // first made, last gone: the channels' threads wait on it
     platform::ManualSoundSystem sound_{{"Speakers"}};
+    platform::NoSoundSystem noSound_;
+    platform::Service<platform::SoundSystem>::Replacement soundService_;
 };
 
 // A fresh folder in which the program's executable seems to lie, with the settings loaded
@@ -119,8 +121,7 @@ inline std::vector<std::int16_t> Mixed(const std::vector<std::int16_t>& a, std::
 // Stands in for the desktop's shell while it lives and records what it is asked to open.
 class ShellRecorder final : public platform::ShellOpener {
   public:
-    ShellRecorder() { platform::SetActiveShell(this); }
-    ~ShellRecorder() override { platform::SetActiveShell(nullptr); }
+    ShellRecorder() = default;
     ShellRecorder(const ShellRecorder&) = delete;
     ShellRecorder& operator=(const ShellRecorder&) = delete;
 
@@ -129,6 +130,7 @@ class ShellRecorder final : public platform::ShellOpener {
 
   private:
     QStringList targets_;
+    platform::Service<platform::ShellOpener>::Replacement replacement_{*this};
 };
 
 }  // namespace mainwindow

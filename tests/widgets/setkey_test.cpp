@@ -77,9 +77,6 @@ QColor ButtonFace() {
 class Stage {
   public:
     explicit Stage(const std::string& keys = "") {
-        platform::SetActiveSoundSystem(&sound_);
-        platform::SetActiveOpenFilePrompt(&prompt_);
-        platform::SetActiveWavePreview(&preview_);
         rkDSMixerInitialize();
         platform::OverrideExeName(folder_.File("batukey"));
         if (!keys.empty()) folder_.Write("Keys.txt", keys);
@@ -90,9 +87,6 @@ class Stage {
         if (main_) main_->close();
         main_.reset();
         rkDSMixerFinalize();
-        platform::SetActiveWavePreview(nullptr);
-        platform::SetActiveOpenFilePrompt(nullptr);
-        platform::ResetActiveSoundSystem();
         platform::OverrideExeName("");
     }
 
@@ -141,6 +135,9 @@ class Stage {
     platform::ManualSoundSystem sound_;
     PromptRecorder prompt_;
     PreviewRecorder preview_;
+    platform::Service<platform::SoundSystem>::Replacement soundService_{sound_};
+    platform::Service<platform::OpenFilePrompt>::Replacement promptService_{prompt_};
+    platform::Service<platform::WavePreview>::Replacement previewService_{preview_};
     TempFolder folder_;
     MessageBoxRecorder boxes_;
     std::uint32_t seed_ = 100;
@@ -479,7 +476,7 @@ class SetKeyTest : public QObject {
         stage.Sound("caixa.wav");
         stage.Folder().Write("notas.wav", "not a sound");
         platform::WavePreviewPlayer player;  // the real one, on SDL's dummy output
-        platform::SetActiveWavePreview(&player);
+        platform::Service<platform::WavePreview>::Replacement replacement(player);
         TFrmSetKey& dialog = stage.Start();
 
         dialog.Edit_KeyFile->setText(Path(stage, "caixa.wav"));
@@ -491,7 +488,6 @@ class SetKeyTest : public QObject {
         QTest::mouseClick(dialog.ImgTocaSom, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!player.Playing(), 20000);
         QVERIFY(stage.Boxes().Boxes().empty());
-        platform::SetActiveWavePreview(&stage.Preview());
     }
 
     // ---- Criar ----

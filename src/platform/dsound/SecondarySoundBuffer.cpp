@@ -87,7 +87,7 @@ HRESULT SecondarySoundBuffer::Play(std::uint32_t reserved1, std::uint32_t priori
     if (Lost()) return DSERR_BUFFERLOST;
     const HRESULT started = device_->Start();
     if (started != DS_OK) return started;
-    voice_.Play((flags & DSBPLAY_LOOPING) != 0, ActiveClock().NowNs());
+    voice_.Play((flags & DSBPLAY_LOOPING) != 0, Service<Clock>::Get().NowNs());
     return DS_OK;
 }
 

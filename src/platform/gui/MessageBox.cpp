@@ -11,7 +11,7 @@ QString WithLineFeeds(QString text) {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
 }
 
-class QtMessageBoxService final : public MessageBoxService {
+class QtMessageBox final : public MessageBox {
   public:
     void ShowError(const QString& caption, const QString& text) override {
         QMessageBox box(QMessageBox::Critical, caption, WithLineFeeds(text), QMessageBox::Ok,
@@ -22,17 +22,12 @@ class QtMessageBoxService final : public MessageBoxService {
     }
 };
 
-MessageBoxService* replacement = nullptr;
-
 }  // namespace
 
-MessageBoxService& MessageBoxes() {
-    static QtMessageBoxService real;
-    return replacement ? *replacement : real;
-}
-
-void SetMessageBoxService(MessageBoxService* service) {
-    replacement = service;
+template <>
+MessageBox& Service<MessageBox>::Real() {
+    static QtMessageBox real;
+    return real;
 }
 
 }  // namespace platform

@@ -1,22 +1,23 @@
 #pragma once
 // The program's message boxes: modal for the whole application, error icon, one OK button,
-// the text always shown as plain text. Widget tests put a recorder in place of the real box.
+// the text always shown as plain text. Callers go through Service<MessageBox>, which widget
+// tests replace with a recorder.
 
 #include <QString>
 
+#include "platform/system/Service.h"
+
 namespace platform {
 
-class MessageBoxService {
+class MessageBox {
   public:
-    virtual ~MessageBoxService() = default;
+    virtual ~MessageBox() = default;
     // Shows the box and returns once it is closed. A CR, LF or CR LF in `text` starts a line.
     virtual void ShowError(const QString& caption, const QString& text) = 0;
 };
 
-// The service in use: the one last set, else the real Qt message box.
-MessageBoxService& MessageBoxes();
-
-// Puts `service` in place (not owned); nullptr goes back to the real Qt message box.
-void SetMessageBoxService(MessageBoxService* service);
+// Qt's message box.
+template <>
+MessageBox& Service<MessageBox>::Real();
 
 }  // namespace platform

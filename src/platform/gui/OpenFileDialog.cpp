@@ -71,7 +71,7 @@ QStringList QtNameFilters(const QString& windowsFilter) {
 
 std::optional<QString> OpenFileDialog::Execute(QWidget* parent) {
     std::optional<QString> chosen =
-        ActiveOpenFilePrompt().Ask(parent, {QtNameFilters(filter_), initialDir_});
+        Service<OpenFilePrompt>::Get().Ask(parent, {QtNameFilters(filter_), initialDir_});
     if (chosen) fileName_ = *chosen;
     return chosen;
 }

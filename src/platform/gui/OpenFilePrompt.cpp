@@ -4,17 +4,10 @@
 
 namespace platform {
 
-namespace {
-OpenFilePrompt* installed = nullptr;
-}  // namespace
-
-OpenFilePrompt& ActiveOpenFilePrompt() {
+template <>
+OpenFilePrompt& Service<OpenFilePrompt>::Real() {
     static QtOpenFilePrompt qtDialog;
-    return installed ? *installed : qtDialog;
-}
-
-void SetActiveOpenFilePrompt(OpenFilePrompt* prompt) {
-    installed = prompt;
+    return qtDialog;
 }
 
 }  // namespace platform

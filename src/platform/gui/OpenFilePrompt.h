@@ -1,10 +1,12 @@
 #pragma once
-// Asking the user for a file to open. Callers go through ActiveOpenFilePrompt(), which widget
+// Asking the user for a file to open. Callers go through Service<OpenFilePrompt>, which widget
 // tests replace so that no modal dialog waits for a user.
 
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+#include "platform/system/Service.h"
 
 class QWidget;
 
@@ -22,8 +24,8 @@ class OpenFilePrompt {
     virtual std::optional<QString> Ask(QWidget* parent, const OpenFileRequest& request) = 0;
 };
 
-// The prompt in force: Qt's file dialog unless a test installed another (nullptr restores it).
-OpenFilePrompt& ActiveOpenFilePrompt();
-void SetActiveOpenFilePrompt(OpenFilePrompt* prompt);
+// Qt's file dialog (QtOpenFilePrompt.h).
+template <>
+OpenFilePrompt& Service<OpenFilePrompt>::Real();
 
 }  // namespace platform

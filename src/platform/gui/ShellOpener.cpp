@@ -4,17 +4,10 @@
 
 namespace platform {
 
-namespace {
-ShellOpener* installed = nullptr;
-}  // namespace
-
-ShellOpener& ActiveShell() {
+template <>
+ShellOpener& Service<ShellOpener>::Real() {
     static DesktopShell desktop;
-    return installed ? *installed : desktop;
-}
-
-void SetActiveShell(ShellOpener* shell) {
-    installed = shell;
+    return desktop;
 }
 
 }  // namespace platform

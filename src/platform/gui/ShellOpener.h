@@ -1,9 +1,11 @@
 #pragma once
 // The desktop's "open this" call: a document, a web address or a mail address is handed to
 // the program the desktop associates with it. Never a command line. Callers go through
-// ActiveShell(), which tests replace with a recorder.
+// Service<ShellOpener>, which tests replace with a recorder.
 
 #include <QString>
+
+#include "platform/system/Service.h"
 
 class QWidget;
 
@@ -17,12 +19,12 @@ class ShellOpener {
     virtual void Open(QWidget* parent, const QString& verb, const QString& target) = 0;
 };
 
-// The opener in force: the desktop's unless a test installed another (nullptr restores it).
-ShellOpener& ActiveShell();
-void SetActiveShell(ShellOpener* shell);
+// The desktop's opener (DesktopShell.h).
+template <>
+ShellOpener& Service<ShellOpener>::Real();
 
 inline void ShellOpen(QWidget* parent, const QString& verb, const QString& target) {
-    ActiveShell().Open(parent, verb, target);
+    Service<ShellOpener>::Get().Open(parent, verb, target);
 }
 
 }  // namespace platform

@@ -1,11 +1,13 @@
 #pragma once
 // Windows' wave playback (PlaySound), which the define-key dialog's preview calls: a sound
 // file played once on the default output, asynchronously, independent of the mixer. The call
-// goes to the active player: the SDL one (WavePreviewPlayer.h) unless a test installed another
-// that records the calls.
+// goes to the player in force (Service<WavePreview>): the SDL one (WavePreviewPlayer.h) unless a
+// test replaced it with one that records the calls.
 
 #include <cstdint>
 #include <string>
+
+#include "platform/system/Service.h"
 
 // The flags of PlaySound that this program uses, with their Windows values.
 constexpr std::uint32_t SND_ASYNC = 0x0001;
@@ -22,9 +24,10 @@ class WavePreview {
     virtual bool PlaySound(const std::string& path, std::uint32_t flags) = 0;
 };
 
-// The player in force: the SDL player unless a test installed another (nullptr restores it).
-WavePreview& ActiveWavePreview();
-void SetActiveWavePreview(WavePreview* preview);
+// The SDL player, made on first use, so a program that never previews never starts SDL's
+// audio for it.
+template <>
+WavePreview& Service<WavePreview>::Real();
 
 }  // namespace platform
 

@@ -1,6 +1,5 @@
 #include "platform/system/Clock.h"
 
-#include <atomic>
 #include <chrono>
 
 namespace platform {
@@ -26,8 +25,6 @@ class SteadyClock : public Clock {
     }
 };
 
-std::atomic<Clock*> installedClock{nullptr};
-
 }  // namespace
 
 std::int64_t Clock::NowNs() {
@@ -40,13 +37,9 @@ Clock& SystemClock() {
     return clock;
 }
 
-Clock& ActiveClock() {
-    Clock* clock = installedClock.load(std::memory_order_acquire);
-    return clock ? *clock : SystemClock();
-}
-
-void SetActiveClock(Clock* clock) {
-    installedClock.store(clock, std::memory_order_release);
+template <>
+Clock& Service<Clock>::Real() {
+    return SystemClock();
 }
 
 }  // namespace platform

@@ -1,11 +1,14 @@
 #pragma once
 // Time as the engine sees it: the millisecond tick count and every timed wait go through the
-// active Clock, so tests can run a VirtualClock that only moves when they advance it.
+// Clock in force (Service<Clock>), so tests can run a VirtualClock that only moves when they
+// advance it.
 
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+
+#include "platform/system/Service.h"
 
 namespace platform {
 
@@ -27,15 +30,14 @@ class Clock {
     virtual void ThreadEnded() {}
 };
 
-// The steady clock of the system.
+// The steady clock of the system, which Service<Clock> is unless a test replaced it.
 Clock& SystemClock();
 
-// The clock in force: the system's unless a test installed another (nullptr restores it).
-Clock& ActiveClock();
-void SetActiveClock(Clock* clock);
+template <>
+Clock& Service<Clock>::Real();
 
 inline std::uint32_t GetTickCount() {
-    return ActiveClock().TickCount();
+    return Service<Clock>::Get().TickCount();
 }
 
 }  // namespace platform

@@ -10,7 +10,7 @@ void AutoResetEvent::Set() {
 
 WaitResult AutoResetEvent::Wait(std::uint32_t ms) {
     std::unique_lock lock(mutex_);
-    if (!ActiveClock().WaitFor(cv_, lock, ms, [this] { return signaled_; })) {
+    if (!Service<Clock>::Get().WaitFor(cv_, lock, ms, [this] { return signaled_; })) {
         return WaitResult::Timeout;
     }
     signaled_ = false;

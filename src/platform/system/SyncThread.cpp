@@ -2,7 +2,7 @@
 
 namespace platform {
 
-Thread::Thread(std::function<void()> body) : clock_(&ActiveClock()) {
+Thread::Thread(std::function<void()> body) : clock_(&Service<Clock>::Get()) {
     clock_->ThreadStarted();
     try {
         thread_ = std::thread([clock = clock_, body = std::move(body)] {

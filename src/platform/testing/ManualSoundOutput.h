@@ -3,10 +3,9 @@
 // ones (same buffers, same mixer, same result codes) but whose stream the test drives.
 //
 //     platform::ManualSoundSystem sound({"Speakers"});
-//     platform::SetActiveSoundSystem(&sound);     // DirectSoundCreate now opens manual devices
-//     ... open the mixer, play buffers ...
+//     platform::Service<platform::SoundSystem>::Replacement replacement(sound);
+//     ... open the mixer (DirectSoundCreate now opens manual devices), play buffers ...
 //     auto samples = sound.Stream().RenderInt16(512);  // 512 frames, interleaved
-//     platform::ResetActiveSoundSystem();
 //
 // Render moves every playing buffer by exactly that many frames, so cursors and samples can
 // be checked exactly. A stop or a cursor jump of a playing buffer fades the sound out over

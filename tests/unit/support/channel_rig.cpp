@@ -5,14 +5,12 @@
 #include "platform/system/PostedMessages.h"
 
 ChannelRig::ChannelRig() {
-    platform::SetActiveSoundSystem(&sound_);
     rkDSMixerInitialize();
     platform::DispatchPostedMessages();  // nothing left over from an earlier test
 }
 
 ChannelRig::~ChannelRig() {
     rkDSMixerFinalize();
-    platform::ResetActiveSoundSystem();
 }
 
 std::vector<std::int16_t> ChannelRig::WriteNoise(const std::string& name, double seconds,

@@ -52,6 +52,7 @@ class ChannelRig {
   private:
     VirtualTime time_;
     platform::ManualSoundSystem sound_{{"Speakers"}};
+    platform::Service<platform::SoundSystem>::Replacement soundService_{sound_};
     TempFolder folder_;
     TrkDSMixer mixer_;
     std::vector<std::int16_t> output_;

@@ -5,8 +5,7 @@
 
 class VirtualTime {
   public:
-    VirtualTime() { platform::SetActiveClock(&clock_); }
-    ~VirtualTime() { platform::SetActiveClock(nullptr); }
+    VirtualTime() = default;
     VirtualTime(const VirtualTime&) = delete;
     VirtualTime& operator=(const VirtualTime&) = delete;
 
@@ -14,4 +13,5 @@ class VirtualTime {
 
   private:
     platform::VirtualClock clock_;
+    platform::Service<platform::Clock>::Replacement replacement_{clock_};
 };

@@ -7,15 +7,14 @@
 
 #include "platform/gui/MessageBox.h"
 
-class MessageBoxRecorder final : public platform::MessageBoxService {
+class MessageBoxRecorder final : public platform::MessageBox {
   public:
     struct Box {
         QString caption;
         QString text;
     };
 
-    MessageBoxRecorder();
-    ~MessageBoxRecorder() override;
+    MessageBoxRecorder() = default;
     MessageBoxRecorder(const MessageBoxRecorder&) = delete;
     MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
 
@@ -25,4 +24,5 @@ class MessageBoxRecorder final : public platform::MessageBoxService {
 
   private:
     std::vector<Box> boxes_;
+    platform::Service<platform::MessageBox>::Replacement replacement_{*this};
 };
