@@ -193,7 +193,7 @@ Summary MixerTimeline(int rounds) {
         output = std::make_unique<platform::SdlStreamBackend>("");
     }
     platform::PcmFormat granted;
-    if (output->Open(format, mixer, &granted) != DS_OK) {
+    if (!output->Open(format, mixer, &granted)) {
         throw std::runtime_error("cannot open an output stream");
     }
     mixer.SetStreamFormat(granted);
