@@ -5,8 +5,8 @@
 # its PulseAudio layer (pipewire-pulse), as most desktops run today.
 #
 #   e2e-env.sh start <state-dir> [pulseaudio|pipewire]
-#        writes <state-dir>/env (DISPLAY=..., PULSE_SERVER=..., SOUND_SERVER=..., and for
-#        PipeWire PIPEWIRE_RUNTIME_DIR=...); the server is PulseAudio unless named
+#        writes <state-dir>/env (DISPLAY=..., PULSE_SERVER=..., PIPEWIRE_RUNTIME_DIR=...,
+#        SOUND_SERVER=...); the server is PulseAudio unless named
 #   e2e-env.sh stop <state-dir>    ends everything that start began and cleans up
 #
 # Both are idempotent: start on a running environment with the same server checks it and
@@ -238,12 +238,14 @@ keep_sink_in_step() {
     pactl suspend-sink null 0
 }
 
-# PIPEWIRE_RUNTIME_DIR lets a native PipeWire client (SDL's pipewire driver) find the server.
+# PIPEWIRE_RUNTIME_DIR is where a native PipeWire client (SDL's pipewire driver) looks for
+# the server: PipeWire's folder, or on PulseAudio one where none listens, so that such a
+# client falls back to this PulseAudio and never reaches a PipeWire the user runs.
 write_env_file() {
-    {
-        printf 'DISPLAY=%s\nPULSE_SERVER=%s\nSOUND_SERVER=%s\n' "$DISPLAY" "$PULSE_SERVER" "$SERVER"
-        [[ $SERVER != pipewire ]] || printf 'PIPEWIRE_RUNTIME_DIR=%s\n' "$PW_RUN"
-    } >"$STATE/env.tmp"
+    local pipewire_dir=$PW_RUN
+    [[ $SERVER == pipewire ]] || pipewire_dir="$STATE/pulse"
+    printf 'DISPLAY=%s\nPULSE_SERVER=%s\nPIPEWIRE_RUNTIME_DIR=%s\nSOUND_SERVER=%s\n' \
+        "$DISPLAY" "$PULSE_SERVER" "$pipewire_dir" "$SERVER" >"$STATE/env.tmp"
     mv "$STATE/env.tmp" "$STATE/env"
 }
 

@@ -55,11 +55,6 @@ std::string required(const std::map<std::string, std::string>& values, const std
     return found->second;
 }
 
-std::string optional(const std::map<std::string, std::string>& values, const std::string& name) {
-    const auto found = values.find(name);
-    return found == values.end() ? std::string() : found->second;
-}
-
 std::filesystem::path currentEnvFile() {
     const char* chosen = std::getenv("BATUKEY_E2E_ENV_FILE");
     return chosen != nullptr && *chosen != '\0' ? chosen : BATUKEY_E2E_ENV_FILE;
@@ -77,7 +72,7 @@ E2eEnvironment E2eEnvironment::load(const std::filesystem::path& envFile) {
     const auto values = readAssignments(envFile);
     return E2eEnvironment(required(values, "DISPLAY", envFile),
                           required(values, "PULSE_SERVER", envFile),
-                          optional(values, "PIPEWIRE_RUNTIME_DIR"));
+                          required(values, "PIPEWIRE_RUNTIME_DIR", envFile));
 }
 
 const E2eEnvironment& E2eEnvironment::current() {
@@ -92,9 +87,7 @@ std::vector<std::string> E2eEnvironment::forChild() const {
     }
     entries.push_back("DISPLAY=" + display_);
     entries.push_back("PULSE_SERVER=" + pulseServer_);
-    if (!pipewireRuntimeDir_.empty()) {
-        entries.push_back("PIPEWIRE_RUNTIME_DIR=" + pipewireRuntimeDir_);
-    }
+    entries.push_back("PIPEWIRE_RUNTIME_DIR=" + pipewireRuntimeDir_);
     return entries;
 }
 

@@ -20,8 +20,8 @@ class E2eEnvironment {
 
     // This process's environment for a program run on that display and sound server: the
     // settings that would send it elsewhere (an offscreen platform, SDL's dummy driver,
-    // another PipeWire) are left out. On PipeWire its runtime folder is passed on, so native
-    // clients reach the same server.
+    // another PipeWire) are replaced: a native PipeWire client finds the desktop's PipeWire,
+    // or on PulseAudio none.
     std::vector<std::string> forChild() const;
 
   private:
@@ -29,7 +29,7 @@ class E2eEnvironment {
 
     std::string display_;
     std::string pulseServer_;
-    std::string pipewireRuntimeDir_;  // empty on PulseAudio
+    std::string pipewireRuntimeDir_;
 };
 
 }  // namespace e2e
