@@ -25,8 +25,9 @@
 #include "support/ListeningThresholds.h"
 #include "support/OnsetFinder.h"
 #include "support/OrdinaryUser.h"
-#include "support/SinkRecorder.h"
+#include "support/Recording.h"
 #include "support/Sound.h"
+#include "testkit/SinkRecorder.h"
 
 namespace e2e {
 namespace {
@@ -204,10 +205,10 @@ TEST_F(InstalledCopyTest, OrdinaryUserPlaysTheKitAndKeepsTheirFilesInTheirConfig
     startInstalledProgram();
     waitForMainWindow();
     {
-        SinkRecorder recorder(environment(), kTestRate);
+        testkit::SinkRecorder recorder(environment().pulseServer(), kTestRate);
         const auto pressed = desktop().press("space");
         std::this_thread::sleep_for(kKickListen);
-        const Recording recording = recorder.stop();
+        const Recording recording(recorder.Take());
         const Onset onset = OnsetFinder(recording).find(kick, pressed);
         EXPECT_GE(onset.score, kFound) << "the kit's kick was not heard after Space (best "
                                        << OnsetFinder::describe(onset) << ")";
