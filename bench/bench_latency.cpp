@@ -10,11 +10,14 @@
 // continuous tone plays through the window's mixer while 8 other keys are struck 10 times a
 // second; every stretch of silence inside the tone is a dropout.
 //
-//   bench_latency [rounds] [dropout seconds]      (defaults 60 and 60)
+//   bench_latency [--server=pulseaudio|pipewire] [rounds] [dropout seconds]
+// (defaults pulseaudio, 60 and 60). The server names the desktop's sound server, which
+// `scripts/e2e-env.sh start DIR SERVER` started: the benchmark refuses to label figures of
+// one server with the other's name.
 // The output buffer (SDL's, or the server buffer of Batukey's own PulseAudio stream) and
 // SDL_mixer's follow BATUKEY_OUTPUT_FRAMES when set, the own stream's render block
-// BATUKEY_OUTPUT_BLOCK; BATUKEY_OUTPUT=sdl makes Batukey play through SDL as well. The benchmark reads these and tunes the program's output layer; the
-// program itself reads no environment.
+// BATUKEY_OUTPUT_BLOCK; BATUKEY_OUTPUT=sdl makes Batukey play through SDL as well. The benchmark
+// reads these and tunes the program's output layer; the program itself reads no environment.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -30,8 +33,10 @@
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -301,11 +306,57 @@ std::size_t DropoutRun(TFrmCenter& window, testkit::SinkRecorder& recorder, int 
     return Gaps(recorder.Take().samples);
 }
 
-int Run(int rounds, int dropoutSeconds) {
+// ---- options ----
+
+struct Options {
+    std::string server = "pulseaudio";
+    int rounds = 60;
+    int dropoutSeconds = 60;
+};
+
+// [--server=pulseaudio|pipewire] [rounds >= 1] [dropout seconds >= 1], or nothing when the
+// arguments say something else.
+std::optional<Options> ParseOptions(int argc, char** argv) {
+    constexpr std::string_view kServer = "--server=";
+    Options options;
+    std::vector<const char*> counts;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument.starts_with(kServer)) {
+            options.server = argument.substr(kServer.size());
+        } else {
+            counts.push_back(argv[i]);
+        }
+    }
+    if (counts.size() > 2) return std::nullopt;
+    if (!counts.empty()) options.rounds = std::atoi(counts[0]);
+    if (counts.size() == 2) options.dropoutSeconds = std::atoi(counts[1]);
+    const bool known = options.server == "pulseaudio" || options.server == "pipewire";
+    if (!known || options.rounds < 1 || options.dropoutSeconds < 1) return std::nullopt;
+    return options;
+}
+
+// The desktop runs the server asked for: e2e-env.sh's env file names it in SOUND_SERVER.
+bool OnServer(const std::string& server) {
     if (!std::getenv("PULSE_SERVER")) {
         std::fprintf(stderr, "PULSE_SERVER is not set: run inside scripts/e2e-env.sh's desktop\n");
-        return 2;
+        return false;
     }
+    const char* running = std::getenv("SOUND_SERVER");
+    if (running == nullptr || server != running) {
+        std::fprintf(stderr,
+                     "the desktop's sound server is %s, not %s: start it with "
+                     "scripts/e2e-env.sh start DIR %s\n",
+                     running != nullptr ? running : "not named", server.c_str(), server.c_str());
+        return false;
+    }
+    return true;
+}
+
+int Run(const Options& options) {
+    if (!OnServer(options.server)) return 2;
+    const int rounds = options.rounds;
+    const int dropoutSeconds = options.dropoutSeconds;
     TuneOutputFromEnvironment();
     QTemporaryDir dir;
     WriteProgramFolder(dir, dropoutSeconds + 5.0);
@@ -343,10 +394,10 @@ int Run(int rounds, int dropoutSeconds) {
         const testkit::SinkRecording recording = recorder.Take();
 
         std::printf(
-            "driver %s, SDL buffer %u frames at %d Hz (%.2f ms); Batukey plays through "
-            "%s\n",
-            SDL_GetCurrentAudioDriver(), frames, kRate, 1000.0 * frames / kRate,
-            OwnPulseStream() ? "its own PulseAudio stream" : "SDL");
+            "server %s, driver %s, SDL buffer %u frames at %d Hz (%.2f ms); Batukey plays "
+            "through %s\n",
+            options.server.c_str(), SDL_GetCurrentAudioDriver(), frames, kRate,
+            1000.0 * frames / kRate, OwnPulseStream() ? "its own PulseAudio stream" : "SDL");
         const Summary key = Measure(recording, triggers.key);
         const Summary direct = Measure(recording, triggers.playKey);
         const Summary mixer = Measure(recording, triggers.sdlMixer);
@@ -388,14 +439,15 @@ int Run(int rounds, int dropoutSeconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 60;
-    const int dropoutSeconds = argc > 2 ? std::atoi(argv[2]) : 60;
-    if (rounds < 1 || dropoutSeconds < 1) {
-        std::fprintf(stderr, "usage: bench_latency [rounds >= 1] [dropout seconds >= 1]\n");
+    const std::optional<Options> options = ParseOptions(argc, argv);
+    if (!options) {
+        std::fprintf(stderr,
+                     "usage: bench_latency [--server=pulseaudio|pipewire] [rounds >= 1] "
+                     "[dropout seconds >= 1]\n");
         return 2;
     }
     try {
-        return Run(rounds, dropoutSeconds);
+        return Run(*options);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_latency: %s\n", error.what());
         return 2;

@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   xvfb xauth xdotool openbox x11-utils imagemagick
   pulseaudio pulseaudio-utils sox
+  pipewire pipewire-bin pipewire-pulse wireplumber
   fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev
 )

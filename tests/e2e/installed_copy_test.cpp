@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/ChildProcess.h"
@@ -24,6 +25,7 @@
 #include "support/ListeningThresholds.h"
 #include "support/OnsetFinder.h"
 #include "support/OrdinaryUser.h"
+#include "support/Recording.h"
 #include "support/Sound.h"
 #include "testkit/SinkRecorder.h"
 
@@ -91,7 +93,7 @@ class InstalledCopyTest : public ::testing::Test {
 
     void TearDown() override {
         batukey_.reset();
-        if (socketMode_) fs::permissions(socketFolder(environment_->pulseServer()), *socketMode_);
+        for (const auto& [folder, mode] : openedFolders_) fs::permissions(folder, mode);
         if (work_.empty()) return;
         if (HasFailure()) {
             std::cout << "installed copy kept for a look: " << work_ << '\n';
@@ -172,21 +174,26 @@ class InstalledCopyTest : public ::testing::Test {
         fs::permissions(home(), fs::perms(0700));
     }
 
-    // The server's runtime folder is its owner's alone; its socket takes anonymous clients,
-    // so letting others pass through the folder is all another user needs.
+    // The server's runtime folder is its owner's alone (PipeWire's PulseAudio socket lies in
+    // a folder of its own inside it); the socket takes anonymous clients, so letting others
+    // pass through each folder on the way is all another user needs.
     void openSoundServerToUser() {
         if (user_->uid() == geteuid()) return;
-        const fs::path folder = socketFolder(environment_->pulseServer());
-        socketMode_ = fs::status(folder).permissions();
-        fs::permissions(folder, fs::perms::others_exec | fs::perms::group_exec,
-                        fs::perm_options::add);
+        for (fs::path folder = socketFolder(environment_->pulseServer());
+             folder != folder.root_path(); folder = folder.parent_path()) {
+            const fs::perms mode = fs::status(folder).permissions();
+            if ((mode & fs::perms::others_exec) != fs::perms::none) continue;
+            openedFolders_.emplace_back(folder, mode);
+            fs::permissions(folder, fs::perms::others_exec | fs::perms::group_exec,
+                            fs::perm_options::add);
+        }
     }
 
     const E2eEnvironment* environment_ = nullptr;
     std::optional<Desktop> desktop_;
     std::optional<OrdinaryUser> user_;
     fs::path work_;
-    std::optional<fs::perms> socketMode_;
+    std::vector<std::pair<fs::path, fs::perms>> openedFolders_;  // with their modes before
     std::unique_ptr<ChildProcess> batukey_;
 };
 

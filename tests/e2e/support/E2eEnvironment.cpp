@@ -1,6 +1,7 @@
 #include "support/E2eEnvironment.h"
 
 #include <array>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <stdexcept>
@@ -12,9 +13,14 @@ namespace e2e {
 namespace {
 
 constexpr std::array kReplacedVariables{
-    std::string_view("DISPLAY"),         std::string_view("PULSE_SERVER"),
-    std::string_view("WAYLAND_DISPLAY"), std::string_view("QT_QPA_PLATFORM"),
-    std::string_view("SDL_AUDIODRIVER"), std::string_view("SDL_DISKAUDIOFILE"),
+    std::string_view("DISPLAY"),
+    std::string_view("PULSE_SERVER"),
+    std::string_view("WAYLAND_DISPLAY"),
+    std::string_view("QT_QPA_PLATFORM"),
+    std::string_view("SDL_AUDIODRIVER"),
+    std::string_view("SDL_DISKAUDIOFILE"),
+    std::string_view("PIPEWIRE_RUNTIME_DIR"),
+    std::string_view("PIPEWIRE_REMOTE"),
 };
 
 bool isReplaced(std::string_view entry) {
@@ -49,19 +55,28 @@ std::string required(const std::map<std::string, std::string>& values, const std
     return found->second;
 }
 
+std::filesystem::path currentEnvFile() {
+    const char* chosen = std::getenv("BATUKEY_E2E_ENV_FILE");
+    return chosen != nullptr && *chosen != '\0' ? chosen : BATUKEY_E2E_ENV_FILE;
+}
+
 }  // namespace
 
-E2eEnvironment::E2eEnvironment(std::string display, std::string pulseServer)
-    : display_(std::move(display)), pulseServer_(std::move(pulseServer)) {}
+E2eEnvironment::E2eEnvironment(std::string display, std::string pulseServer,
+                               std::string pipewireRuntimeDir)
+    : display_(std::move(display)),
+      pulseServer_(std::move(pulseServer)),
+      pipewireRuntimeDir_(std::move(pipewireRuntimeDir)) {}
 
 E2eEnvironment E2eEnvironment::load(const std::filesystem::path& envFile) {
     const auto values = readAssignments(envFile);
     return E2eEnvironment(required(values, "DISPLAY", envFile),
-                          required(values, "PULSE_SERVER", envFile));
+                          required(values, "PULSE_SERVER", envFile),
+                          required(values, "PIPEWIRE_RUNTIME_DIR", envFile));
 }
 
 const E2eEnvironment& E2eEnvironment::current() {
-    static const E2eEnvironment environment = load(BATUKEY_E2E_ENV_FILE);
+    static const E2eEnvironment environment = load(currentEnvFile());
     return environment;
 }
 
@@ -72,6 +87,7 @@ std::vector<std::string> E2eEnvironment::forChild() const {
     }
     entries.push_back("DISPLAY=" + display_);
     entries.push_back("PULSE_SERVER=" + pulseServer_);
+    entries.push_back("PIPEWIRE_RUNTIME_DIR=" + pipewireRuntimeDir_);
     return entries;
 }
 

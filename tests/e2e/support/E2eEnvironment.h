@@ -11,22 +11,25 @@ class E2eEnvironment {
   public:
     // Reads NAME=value lines; throws std::runtime_error naming the file and what is missing.
     static E2eEnvironment load(const std::filesystem::path& envFile);
-    // The environment of this build's test run (its env file is fixed at configure time).
+    // The environment of this test run: the env file BATUKEY_E2E_ENV_FILE names (each
+    // desktop's tests are given their own), else the PulseAudio desktop's of this build.
     static const E2eEnvironment& current();
 
     const std::string& display() const { return display_; }
     const std::string& pulseServer() const { return pulseServer_; }
 
     // This process's environment for a program run on that display and sound server: the
-    // settings that would send it elsewhere (an offscreen platform, SDL's dummy driver) are
-    // left out.
+    // settings that would send it elsewhere (an offscreen platform, SDL's dummy driver,
+    // another PipeWire) are replaced: a native PipeWire client finds the desktop's PipeWire,
+    // or on PulseAudio none.
     std::vector<std::string> forChild() const;
 
   private:
-    E2eEnvironment(std::string display, std::string pulseServer);
+    E2eEnvironment(std::string display, std::string pulseServer, std::string pipewireRuntimeDir);
 
     std::string display_;
     std::string pulseServer_;
+    std::string pipewireRuntimeDir_;
 };
 
 }  // namespace e2e
