@@ -12,9 +12,15 @@ namespace e2e {
 namespace {
 
 constexpr std::array kReplacedVariables{
-    std::string_view("DISPLAY"),         std::string_view("PULSE_SERVER"),
-    std::string_view("WAYLAND_DISPLAY"), std::string_view("QT_QPA_PLATFORM"),
-    std::string_view("SDL_AUDIODRIVER"), std::string_view("SDL_DISKAUDIOFILE"),
+    std::string_view("DISPLAY"),
+    std::string_view("PULSE_SERVER"),
+    std::string_view("WAYLAND_DISPLAY"),
+    std::string_view("QT_QPA_PLATFORM"),
+    std::string_view("SDL_AUDIODRIVER"),
+    std::string_view("SDL_DISKAUDIOFILE"),
+    std::string_view("LC_ALL"),
+    std::string_view("LC_MESSAGES"),
+    std::string_view("LANG"),
 };
 
 bool isReplaced(std::string_view entry) {
@@ -72,6 +78,9 @@ std::vector<std::string> E2eEnvironment::forChild() const {
     }
     entries.push_back("DISPLAY=" + display_);
     entries.push_back("PULSE_SERVER=" + pulseServer_);
+    // A desktop language of its own: a first start then keeps the built-in texts that the tests
+    // look for, whatever language the machine running them speaks.
+    entries.push_back("LANG=C.UTF-8");
     return entries;
 }
 

@@ -19,7 +19,7 @@ class E2eEnvironment {
 
     // This process's environment for a program run on that display and sound server: the
     // settings that would send it elsewhere (an offscreen platform, SDL's dummy driver) are
-    // left out.
+    // left out, and the locale is C.UTF-8.
     std::vector<std::string> forChild() const;
 
   private:
