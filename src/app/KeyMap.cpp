@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/UserFolder.h"
 #include "app/uRotinas.h"
 #include "platform/system/SysUtils.h"
 
@@ -39,6 +40,14 @@ void MoveUnreadableKeysAside(const std::string& fileName) {
     unreadableKeysBackup.clear();
 }
 
+// A copy whose user's folder has no key map (it could not be made or written) still plays its
+// kit: the data folder's default key map, read into memory only.
+void LoadDefaultKeyMap() {
+    if (UserPath == AppPath) return;
+    const std::string defaults = AppPath + DefaultKeysFileName;
+    if (PathExists(defaults)) KeyList->LoadFromFile(defaults);
+}
+
 }  // namespace
 
 std::string KeyMapFileName() {
@@ -48,7 +57,10 @@ std::string KeyMapFileName() {
 void LoadKeyMap() {
     unreadableKeysBackup.clear();
     const std::string fileName = KeyMapFileName();
-    if (!PathExists(fileName)) return;
+    if (!PathExists(fileName)) {
+        LoadDefaultKeyMap();
+        return;
+    }
     try {
         KeyList->LoadFromFile(fileName);
     } catch (const Exception& error) {

@@ -22,7 +22,9 @@ extern std::unique_ptr<TChannelList> ChannelList;
 // UserPath followed by Keys.txt.
 std::string KeyMapFileName();
 
-// Fills KeyList from Keys.txt when the file exists. A file that exists but cannot be read
+// Fills KeyList from Keys.txt when the file exists; when the user's files live apart from the
+// data and there is none (the folder could not be made or written), from the data folder's
+// default key map, which is not written anywhere. A Keys.txt that exists but cannot be read
 // raises Exception, leaves KeyList as it was and is kept: the next SaveKeyMap first moves it
 // aside under a name of its own, which the error text gives.
 void LoadKeyMap();
@@ -40,7 +42,8 @@ std::string_view KeyPathText(std::string_view line);
 
 // The file a key map path names: a relative path is taken from the folder of the program's
 // data (AppPath), as the program always started in its own folder, so the default key map's
-// kit/ paths reach the kit of a build, a portable copy and an installed copy alike. Use it wherever the file is tested or opened.
+// kit/ paths reach the kit of a build, a portable copy and an installed copy alike. Use it wherever
+// the file is tested or opened.
 std::string ResolveKeyPath(const std::string& path);
 
 // The key map line of a key code and its path in upper case, which is its channel's FileName.

@@ -1,7 +1,10 @@
 #include "app/Links.h"
 
 #include <QUrl>
+#include <filesystem>
+#include <system_error>
 
+#include "app/ShippedLanguages.h"
 #include "app/uRotinas.h"
 
 namespace {
@@ -23,6 +26,11 @@ QString AddressWithoutScheme(const char* address) {
 }
 
 QString HelpPagePath() {
+    if (const TShippedLanguage* language = ShippedLanguageOfFile(LanguageFile)) {
+        const std::string page = AppPath + language->helpPage;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(page, error)) return QString::fromStdString(page);
+    }
     return QString::fromStdString(AppPath + kHelpPage);
 }
 

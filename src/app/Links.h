@@ -30,8 +30,11 @@ QString MailLink(const TDeveloper& developer);
 // The address as shown to the user: without its scheme ("batukey.example.org/").
 QString AddressWithoutScheme(const char* address);
 
-// AppPath + "doc/index.html", wherever the program folder lies.
+// The help page in the language applied (the setting LanguageFile) where one is shipped and
+// present, AppPath + "doc/index-en.html" for English, else AppPath + "doc/index.html"; found
+// wherever the program folder lies.
 QString HelpPagePath();
 
-// The help page's section on setting up sound output, as a file address with its fragment.
+// That help page's section on setting up sound output, as a file address with its fragment;
+// every help page has the same sections under the same names.
 QString SoundSetupHelpAddress();

@@ -1,5 +1,9 @@
 #include "app/UserFolder.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -27,6 +31,15 @@ void MakeFolder(const std::string& folder) {
     }
 }
 
+// An existing folder that refuses writing (another user's, a read-only medium): the user's own
+// key map there still plays, but nothing can be saved.
+void CheckFolderWritable(const std::string& folder) {
+    if (::access(folder.c_str(), W_OK) == 0) return;
+    throw Exception("Cannot write in the folder for your key map and settings \"" + folder +
+                    "\": " + std::strerror(errno) +
+                    ". Bindings and settings cannot be saved until it can be written");
+}
+
 // Any Keys.txt already there, even one that cannot be read, is the user's and stays.
 void WriteDefaultKeys(const std::string& dataFolder, const std::string& userFolder) {
     const fs::path keys = fs::path(userFolder) / KeysFileName;
@@ -43,5 +56,6 @@ void PrepareUserFolder() {
     const platform::ProgramFolders folders = platform::FindProgramFolders();
     if (!folders.UserFilesApart()) return;
     MakeFolder(folders.user);
+    CheckFolderWritable(folders.user);
     WriteDefaultKeys(folders.data, folders.user);
 }

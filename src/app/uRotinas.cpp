@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "app/ShippedLanguages.h"
 #include "platform/system/ExeName.h"
 #include "platform/system/ProgramFolders.h"
 #include "platform/text/Cp1252.h"
@@ -95,6 +96,11 @@ std::string ChangeCase(const std::string& text, bool upper) {
     return bytes;
 }
 
+bool SettingsFileExists(const std::string& fileName) {
+    std::error_code ignored;  // a name that cannot be looked at counts as absent
+    return std::filesystem::exists(std::filesystem::symlink_status(fileName, ignored));
+}
+
 }  // namespace
 
 std::string SettingsFileName() {
@@ -110,8 +116,13 @@ std::string SettingsFileName() {
 }
 
 void LoadSettings() {
-    const TIniFile settings(SettingsFileName());
-    LanguageFile = settings.ReadString(ConfigSection, kLanguageFileKey, "");
+    const std::string fileName = SettingsFileName();
+    const TIniFile settings(fileName);
+    // A first start speaks the desktop's language; once a settings file exists it decides, even
+    // when it names no language file.
+    LanguageFile = SettingsFileExists(fileName)
+                       ? settings.ReadString(ConfigSection, kLanguageFileKey, "")
+                       : DesktopLanguageFile(platform::FindProgramFolders().data);
     OpenWaveDir = settings.ReadString(ConfigSection, kOpenWaveDirKey, "");
     ReadRuntimeTexts(TIniFile(LanguageFile));
 }

@@ -42,7 +42,9 @@ extern std::string SET_PANEL_SETKEY2;
 // case exists, so reading and writing reach the same file on a case-sensitive file system.
 std::string SettingsFileName();
 
-// Reads the settings, then the runtime texts from the language file they name.
+// Reads the settings, then the runtime texts from the language file they name. Without a
+// settings file (a first start) the language file is the shipped one of the desktop's
+// language, if any (app/ShippedLanguages.h).
 void LoadSettings();
 
 // Writes both settings. Raises the INI layer's error when the file cannot be written.

@@ -21,7 +21,7 @@ prefix=$stage/usr
 expected=(
     bin/batukey
     share/batukey/lang/English.ini share/batukey/lang/Espanol.ini share/batukey/lang/Portugues.ini
-    share/batukey/doc/index.html share/batukey/doc/index-en.html
+    share/batukey/doc/index.html share/batukey/doc/index-en.html share/batukey/doc/index-es.html
     share/batukey/kit/kick.wav share/batukey/kit/ride.wav
     share/batukey/Keys.default.txt
     share/applications/org.example.batukey.desktop

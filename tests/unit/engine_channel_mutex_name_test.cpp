@@ -1,6 +1,6 @@
 // The channels' system-wide update mutex under the program's own names "rkDSMCUpd<n>": shared
-// by every channel, another kind of object under a name skipped, and a locked operation that
-// cannot take it doing nothing.
+// by every channel, another kind of object or another user's mutex under a name skipped, and a
+// locked operation that cannot take it doing nothing.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/system/Sync.h"
+#include "support/as_nobody.h"
 #include "support/channel_rig.h"
 
 namespace {
@@ -82,6 +83,24 @@ TEST_F(ChannelMutexNameTest, NameHeldByAnotherKindOfObjectIsSkipped) {
         EXPECT_EQ(second.UpdateMutexName(), "rkDSMCUpd1");
     }
     ::shm_unlink(ObjectPath(1).c_str());
+}
+
+// Two users on one machine: this user gets no handle of the other's mutex, held in the middle
+// of a step, so its channels take the next name and play without waiting for the other's.
+TEST_F(ChannelMutexNameTest, NameHeldByAnotherUserIsSkipped) {
+    if (!CanBecomeNobody()) GTEST_SKIP() << "a second user needs a run as root";
+    const HeldByNobody other([] {
+        std::shared_ptr<platform::NamedMutex> mutex = platform::NamedMutex::Create("rkDSMCUpd0");
+        if (!mutex || mutex->Wait(0) == platform::WaitResult::Timeout)
+            return std::shared_ptr<void>();
+        return std::shared_ptr<void>(mutex.get(), [mutex](void*) { mutex->Release(); });
+    });
+    ASSERT_TRUE(other.Holds());
+    rig_.WriteNoise("a.wav", 1);
+    auto channel = rig_.Channel("a.wav");
+    EXPECT_EQ(channel->UpdateMutexName(), "rkDSMCUpd1");
+    channel->Play();
+    EXPECT_EQ(channel->State(), 1);
 }
 
 TEST_F(ChannelMutexNameTest, OperationsThatCannotTakeTheMutexDoNothing) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/system/Sync.h"
+#include "support/as_nobody.h"
 
 using platform::NamedMutex;
 using platform::WaitResult;
@@ -133,6 +134,23 @@ TEST_F(NamedMutexTest, NameHeldByAnotherKindOfObjectGivesNoHandle) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::ftruncate(fd, 4096), 0);
     ::close(fd);
+    EXPECT_FALSE(NamedMutex::Create(Name()));
+    EXPECT_FALSE(NamedMutex::Open(Name()));
+}
+
+// Root may open any user's object in shared memory: the owner check is what refuses it.
+TEST_F(NamedMutexTest, AnotherUsersMutexGivesNoHandle) {
+    if (!CanBecomeNobody()) GTEST_SKIP() << "a second user needs a run as root";
+    const std::string name = Name();
+    const HeldByNobody other([name] { return std::shared_ptr<void>(NamedMutex::Create(name)); });
+    ASSERT_TRUE(other.Holds());
+    const int fd = ::shm_open(platform::NamedObjectPath(Name()).c_str(), O_RDONLY, 0);
+    ASSERT_GE(fd, 0);
+    struct stat status {};
+    ASSERT_EQ(::fstat(fd, &status), 0);
+    ::close(fd);
+    ASSERT_NE(status.st_uid, ::geteuid());
+
     EXPECT_FALSE(NamedMutex::Create(Name()));
     EXPECT_FALSE(NamedMutex::Open(Name()));
 }

@@ -206,6 +206,51 @@ class AboutTest : public QObject {
         QVERIFY(stage.Boxes().Boxes().empty());
     }
 
+    void helpLinksFollowTheAppliedLanguage_data() {
+        QTest::addColumn<QString>("languageFile");  // "<program>" stands for the program folder
+        QTest::addColumn<QStringList>("pages");     // the help pages in doc/
+        QTest::addColumn<QString>("opened");
+        const QStringList all = {"index.html", "index-en.html", "index-es.html"};
+        QTest::newRow("none applied") << "" << all << "index.html";
+        QTest::newRow("English") << "<program>lang/English.ini" << all << "index-en.html";
+        QTest::newRow("Spanish") << "<program>lang/Espanol.ini" << all << "index-es.html";
+        QTest::newRow("Portuguese") << "<program>lang/Portugues.ini" << all << "index.html";
+        QTest::newRow("English from elsewhere, other case")
+            << "/home/ana/ENGLISH.INI" << all << "index-en.html";
+        QTest::newRow("a language of the user's own")
+            << "<program>lang/Deutsch.ini" << all << "index.html";
+        QTest::newRow("English without its page")
+            << "<program>lang/English.ini" << QStringList{"index.html"} << "index.html";
+    }
+
+    // Both Geral entries and the drummer picture's sound set-up section.
+    void helpLinksFollowTheAppliedLanguage() {
+        QFETCH(QString, languageFile);
+        QFETCH(QStringList, pages);
+        QFETCH(QString, opened);
+        Stage stage;
+        std::filesystem::create_directory(stage.Program().File("doc"));
+        for (const QString& page : pages) {
+            stage.Program().Folder().Write("doc/" + page.toStdString(), "<html></html>");
+        }
+        LanguageFile =
+            languageFile.replace("<program>", QString::fromStdString(AppPath)).toStdString();
+        TFrmCenter& window = stage.Window();
+        window.show();
+        window.findChild<QAction*>("Geral1")->trigger();
+        window.findChild<QAction*>("Geral2")->trigger();
+        Click(window.Img_DirectX);
+
+        const QString page = QString::fromStdString(stage.Program().File("doc/")) + opened;
+        QCOMPARE(stage.Shell().Calls().size(), 3u);
+        for (const ShellCalls::Call& call : stage.Shell().Calls()) {
+            QCOMPARE(platform::DesktopShell::TargetUrl(call.target).toLocalFile(), page);
+        }
+        QCOMPARE(platform::DesktopShell::TargetUrl(stage.Shell().Calls()[2].target).fragment(),
+                 QStringLiteral("som"));
+        LanguageFile.clear();
+    }
+
     void mailSubjectStaysBatukeyWithALanguageFileApplied() {
         Stage stage;
         TFrmSetKey setKey(stage.Window());

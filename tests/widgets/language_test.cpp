@@ -6,6 +6,7 @@
 #include <QHelpEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QtTest>
 #include <filesystem>
 #include <functional>
@@ -31,6 +32,7 @@
 #include "platform/text/Cp1252.h"
 #include "platform/text/IniFile.h"
 #include "support/message_box_recorder.h"
+#include "support/scoped_variable.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -328,6 +330,41 @@ std::set<std::string> KeysOf(const std::string& fileName) {
     return keys;
 }
 
+// The texts of a language file, each missing key empty.
+Texts TextsOf(const std::string& fileName) {
+    return [fileName](const std::string& key) {
+        return QString::fromStdString(TIniFile(fileName).ReadString(StringsSection, key, ""));
+    };
+}
+
+// A program folder with the shipped language files in lang/, as a build or an installation
+// has them.
+void ShipLanguageFiles(const TempFolder& folder) {
+    std::filesystem::create_directory(folder.File("lang"));
+    for (const char* name : {"English.ini", "Espanol.ini", "Portugues.ini"}) {
+        std::filesystem::copy_file(kLangFolder + name, folder.File("lang/") + name);
+    }
+}
+
+// The desktop's messages locale, set through the three variables the C library ranks; a null
+// text leaves the variable unset.
+class DesktopLocale {
+  public:
+    DesktopLocale(const QString& lcAll, const QString& lcMessages, const QString& lang)
+        : lcAll_("LC_ALL", Value(lcAll)),
+          lcMessages_("LC_MESSAGES", Value(lcMessages)),
+          lang_("LANG", Value(lang)) {}
+
+  private:
+    static std::optional<std::string> Value(const QString& text) {
+        if (text.isNull()) return std::nullopt;
+        return text.toStdString();
+    }
+    ScopedVariable lcAll_;
+    ScopedVariable lcMessages_;
+    ScopedVariable lang_;
+};
+
 std::set<std::string> AllKeys() {
     std::set<std::string> keys;
     for (const auto& entry : kDefaults) keys.insert(entry.first);
@@ -352,6 +389,10 @@ class LanguageTest : public QObject {
     void emptySettingAtStartKeepsTheDesignTexts();
     void settingAtStartAppliesItsFile();
     void settingNamingADeletedFileGivesDefaultsAndNoMessage();
+    void firstStartSpeaksTheDesktopsLanguage_data();
+    void firstStartSpeaksTheDesktopsLanguage();
+    void existingSettingsFileWinsOverTheDesktopsLanguage_data();
+    void existingSettingsFileWinsOverTheDesktopsLanguage();
     void menuCommandAppliesTheChosenFile();
     void cancelledMenuCommandChangesNothing();
     void windows1252FileShowsItsAccents();
@@ -359,6 +400,8 @@ class LanguageTest : public QObject {
     void shippedFilesHoldEveryKey_data();
     void shippedFilesHoldEveryKey();
     void portugueseFileHoldsTheDefaults();
+    void shippedHelpPagesHaveTheSectionsOfTheBuiltInOne_data();
+    void shippedHelpPagesHaveTheSectionsOfTheBuiltInOne();
 };
 
 void LanguageTest::everyTargetShowsItsKeysText_data() {
@@ -497,6 +540,92 @@ void LanguageTest::settingNamingADeletedFileGivesDefaultsAndNoMessage() {
     QVERIFY(boxes.Boxes().empty());
 }
 
+void LanguageTest::firstStartSpeaksTheDesktopsLanguage_data() {
+    QTest::addColumn<QString>("lcAll");
+    QTest::addColumn<QString>("lcMessages");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<bool>("shipped");     // lang/ holds the shipped files
+    QTest::addColumn<QString>("applied");  // empty: the built-in texts
+    const QString unset;
+    QTest::newRow("English") << unset << unset << "en_US.UTF-8" << true << "English.ini";
+    QTest::newRow("Spanish") << unset << unset << "es_ES.UTF-8" << true << "Espanol.ini";
+    QTest::newRow("Spanish, bare") << unset << unset << "es" << true << "Espanol.ini";
+    QTest::newRow("Portuguese") << unset << unset << "pt_BR.UTF-8" << true << "";
+    QTest::newRow("French") << unset << unset << "fr_FR.UTF-8" << true << "";
+    QTest::newRow("C locale") << unset << unset << "C.UTF-8" << true << "";
+    QTest::newRow("no locale") << unset << unset << unset << true << "";
+    QTest::newRow("LC_MESSAGES over LANG") << unset << "es_MX.UTF-8"
+                                           << "en_US.UTF-8" << true << "Espanol.ini";
+    QTest::newRow("LC_ALL over both") << "en_GB.UTF-8"
+                                      << "es_ES.UTF-8"
+                                      << "pt_BR.UTF-8" << true << "English.ini";
+    QTest::newRow("LC_ALL C over both") << "C"
+                                        << "es_ES.UTF-8"
+                                        << "en_US.UTF-8" << true << "";
+    QTest::newRow("empty LC_ALL counts as unset")
+        << "" << unset << "es_ES.UTF-8" << true << "Espanol.ini";
+    QTest::newRow("English, file missing") << unset << unset << "en_US.UTF-8" << false << "";
+}
+
+// The file applied is stored as the setting, so later starts keep it whatever the desktop says.
+void LanguageTest::firstStartSpeaksTheDesktopsLanguage() {
+    QFETCH(QString, lcAll);
+    QFETCH(QString, lcMessages);
+    QFETCH(QString, lang);
+    QFETCH(bool, shipped);
+    QFETCH(QString, applied);
+    TempFolder folder;
+    if (shipped) ShipLanguageFiles(folder);
+    const std::string expected =
+        applied.isEmpty() ? std::string() : folder.File("lang/" + applied.toStdString());
+    const DesktopLocale locale(lcAll, lcMessages, lang);
+    MessageBoxRecorder boxes;
+    Program program(folder);
+    QCOMPARE(LanguageFile, expected);
+    if (expected.empty()) {
+        QCOMPARE(Shown(FrmCenter->Arquivo1), QStringLiteral("   Arquivo   "));
+        QCOMPARE(Shown(STR_ERROR), QStringLiteral("Erro"));
+    } else {
+        VERIFY_EVERY_TARGET_SHOWS(TextsOf(expected));
+    }
+    FrmCenter->close();
+    QCOMPARE(TIniFile(folder.File("batukey.ini")).ReadString("Config", "LanguageFile", "?"),
+             expected);
+    QVERIFY(boxes.Boxes().empty());
+}
+
+void LanguageTest::existingSettingsFileWinsOverTheDesktopsLanguage_data() {
+    QTest::addColumn<QString>("settings");  // "<lang>" stands for the shipped lang/ folder
+    QTest::addColumn<QString>("applied");   // empty: the built-in texts
+    QTest::newRow("no language chosen") << "[Config]\r\nLanguageFile=\r\n"
+                                        << "";
+    QTest::newRow("Spanish chosen") << "[Config]\r\nLanguageFile=<lang>Espanol.ini\r\n"
+                                    << "Espanol.ini";
+    QTest::newRow("without the key") << "[Config]\r\nOpenWaveDir=/sons/\r\n"
+                                     << "";
+    QTest::newRow("empty file") << ""
+                                << "";
+}
+
+void LanguageTest::existingSettingsFileWinsOverTheDesktopsLanguage() {
+    QFETCH(QString, settings);
+    QFETCH(QString, applied);
+    TempFolder folder;
+    ShipLanguageFiles(folder);
+    folder.Write(
+        "batukey.ini",
+        settings.replace("<lang>", QString::fromStdString(folder.File("lang/"))).toStdString());
+    const DesktopLocale locale(QString(), QString(), QStringLiteral("en_US.UTF-8"));
+    Program program(folder);
+    if (applied.isEmpty()) {
+        QCOMPARE(LanguageFile, std::string());
+        QCOMPARE(Shown(FrmCenter->Arquivo1), QStringLiteral("   Arquivo   "));
+    } else {
+        QCOMPARE(LanguageFile, folder.File("lang/" + applied.toStdString()));
+        VERIFY_EVERY_TARGET_SHOWS(TextsOf(LanguageFile));
+    }
+}
+
 void LanguageTest::menuCommandAppliesTheChosenFile() {
     TempFolder folder;
     folder.Write("Distinct.ini", LanguageFileText(DistinctTexts()));
@@ -599,6 +728,37 @@ void LanguageTest::portugueseFileHoldsTheDefaults() {
     for (const auto& [key, text] : expected) {
         QCOMPARE(QString::fromStdString(file.ReadString(StringsSection, key, "")), text);
     }
+}
+
+void LanguageTest::shippedHelpPagesHaveTheSectionsOfTheBuiltInOne_data() {
+    QTest::addColumn<QString>("page");
+    QTest::newRow("English") << "index-en.html";
+    QTest::newRow("Spanish") << "index-es.html";
+}
+
+// The sound set-up section that the drummer picture opens, and every other one, under the same
+// name in every page; every link within a page reaches a section of it.
+void LanguageTest::shippedHelpPagesHaveTheSectionsOfTheBuiltInOne() {
+    QFETCH(QString, page);
+    const auto sectionsAndLinks = [](const QString& name) {
+        QFile file(QString::fromStdString(kLangFolder) + "../doc/" + name);
+        if (!file.open(QIODevice::ReadOnly)) return std::pair<QStringList, QStringList>();
+        const QString html = QString::fromUtf8(file.readAll());
+        QStringList sections, links;
+        for (const auto& match : QRegularExpression(R"re(id="([^"]+)")re").globalMatch(html)) {
+            sections += match.captured(1);
+        }
+        for (const auto& match : QRegularExpression(R"re(href="#([^"]+)")re").globalMatch(html)) {
+            links += match.captured(1);
+        }
+        return std::pair(sections, links);
+    };
+    const auto [builtInSections, builtInLinks] = sectionsAndLinks("index.html");
+    const auto [sections, links] = sectionsAndLinks(page);
+    QVERIFY(builtInSections.contains(QStringLiteral("som")));
+    QCOMPARE(sections, builtInSections);
+    QCOMPARE(links, builtInLinks);
+    for (const QString& link : links) QVERIFY2(sections.contains(link), qPrintable(link));
 }
 
 QTEST_MAIN(LanguageTest)

@@ -21,6 +21,9 @@ constexpr std::array kReplacedVariables{
     std::string_view("SDL_DISKAUDIOFILE"),
     std::string_view("PIPEWIRE_RUNTIME_DIR"),
     std::string_view("PIPEWIRE_REMOTE"),
+    std::string_view("LC_ALL"),
+    std::string_view("LC_MESSAGES"),
+    std::string_view("LANG"),
 };
 
 bool isReplaced(std::string_view entry) {
@@ -88,6 +91,9 @@ std::vector<std::string> E2eEnvironment::forChild() const {
     entries.push_back("DISPLAY=" + display_);
     entries.push_back("PULSE_SERVER=" + pulseServer_);
     entries.push_back("PIPEWIRE_RUNTIME_DIR=" + pipewireRuntimeDir_);
+    // A desktop language of its own: a first start then keeps the built-in texts that the tests
+    // look for, whatever language the machine running them speaks.
+    entries.push_back("LANG=C.UTF-8");
     return entries;
 }
 

@@ -21,7 +21,7 @@ class E2eEnvironment {
     // This process's environment for a program run on that display and sound server: the
     // settings that would send it elsewhere (an offscreen platform, SDL's dummy driver,
     // another PipeWire) are replaced: a native PipeWire client finds the desktop's PipeWire,
-    // or on PulseAudio none.
+    // or on PulseAudio none. The locale is C.UTF-8.
     std::vector<std::string> forChild() const;
 
   private:
