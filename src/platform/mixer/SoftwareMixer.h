@@ -44,10 +44,10 @@ class SoftwareMixer {
     // begins as many frames later, so that each start comes a fixed delay after its trigger.
     // kStartAtOnce begins every waiting start at the first frame.
     void Render(std::uint8_t* out, std::uint32_t frames,
-                std::int64_t firstFrameTriggerNs = kStartAtOnce);
+                std::int64_t firstFrameTriggerNs = kStartAtOnce) noexcept;
 
   private:
-    void MixChunk(std::uint32_t frames, std::int64_t firstFrameTriggerNs);
+    void MixChunk(std::uint32_t frames, std::int64_t firstFrameTriggerNs) noexcept;
 
     std::array<std::atomic<MixerVoice*>, kMaxVoices> slots_{};
     std::atomic<std::size_t> slotsInUse_{0};  // every occupied slot lies below this

@@ -50,19 +50,21 @@ class PulseStreamBackend : public StreamBackend {
     bool Lost() const override;
 
     // Frames the server is asked to hold now at the stream's rate.
-    std::uint32_t TargetFrames() const { return targetFrames_.load(std::memory_order_relaxed); }
+    std::uint32_t TargetFrames() const noexcept {
+        return targetFrames_.load(std::memory_order_relaxed);
+    }
 
   private:
     // Loop thread callbacks.
-    static void OnState(pa_stream* stream, void* self);
-    static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
-    static void OnUnderflow(pa_stream* stream, void* self);
+    static void OnState(pa_stream* stream, void* self) noexcept;
+    static void OnWritable(pa_stream* stream, std::size_t bytes, void* self) noexcept;
+    static void OnUnderflow(pa_stream* stream, void* self) noexcept;
 
     // Connects a corked stream in format_ to the server and waits until it is ready.
     bool Connect();
-    pa_buffer_attr BufferAttributes() const;
+    pa_buffer_attr BufferAttributes() const noexcept;
     // Renders whole blocks for up to `bytes` bytes the server has room for.
-    void Fill(std::size_t bytes);
+    void Fill(std::size_t bytes) noexcept;
 
     std::unique_ptr<PulseConnection> connection_;
     pa_stream* stream_ = nullptr;

@@ -32,7 +32,7 @@ class SdlStreamBackend : public StreamBackend {
     bool Lost() const override;
 
   private:
-    static void SDLCALL Callback(void* self, Uint8* stream, int bytes);
+    static void SDLCALL Callback(void* self, Uint8* stream, int bytes) noexcept;
 
     const std::string deviceName_;
     SDL_AudioDeviceID device_ = 0;
