@@ -35,13 +35,13 @@ MixerVoice::MixerVoice(const PcmFormat& format, const std::uint8_t* ring, std::u
     SetStreamRate(streamRate);
 }
 
-std::uint64_t MixerVoice::Pack(const State& state) {
+std::uint64_t MixerVoice::Pack(const State& state) noexcept {
     return (std::uint64_t{state.generation & kGenerationMask} << 34) |
            (std::uint64_t{state.playing} << 33) | (std::uint64_t{state.looping} << 32) |
            state.position;
 }
 
-MixerVoice::State MixerVoice::Unpack(std::uint64_t word) {
+MixerVoice::State MixerVoice::Unpack(std::uint64_t word) noexcept {
     return {static_cast<std::uint32_t>(word >> 34), ((word >> 33) & 1u) != 0,
             ((word >> 32) & 1u) != 0, static_cast<std::uint32_t>(word)};
 }
@@ -132,7 +132,7 @@ void MixerVoice::CaptureTail() {
 // ---- render side ----
 
 void MixerVoice::MixInto(float* mix, std::uint32_t frames, std::uint16_t mixChannels,
-                         MixScratch& scratch, std::int64_t firstFrameTriggerNs) {
+                         MixScratch& scratch, std::int64_t firstFrameTriggerNs) noexcept {
     if (Retired()) return;
     // Pairs with PublishRing: the ring bytes written before it are now visible here.
     static_cast<void>(ringWrites_.load(std::memory_order_acquire));
@@ -147,7 +147,7 @@ void MixerVoice::MixInto(float* mix, std::uint32_t frames, std::uint16_t mixChan
     published_.store(Pack(published), std::memory_order_release);
 }
 
-void MixerVoice::Apply(const State& request, std::int64_t firstFrameTriggerNs) {
+void MixerVoice::Apply(const State& request, std::int64_t firstFrameTriggerNs) noexcept {
     const bool moved = request.position != kKeepPosition;
     const bool interrupted = applied_.playing && (!request.playing || moved);
     if (tailState_.load(std::memory_order_acquire) == kTailReady) {
@@ -171,7 +171,7 @@ void MixerVoice::Apply(const State& request, std::int64_t firstFrameTriggerNs) {
     applied_.playing = main_.Active();
 }
 
-std::uint32_t MixerVoice::StartDelay(std::int64_t firstFrameTriggerNs) {
+std::uint32_t MixerVoice::StartDelay(std::int64_t firstFrameTriggerNs) noexcept {
     // Pairs with the request's store: the trigger stored before it is visible here.
     const std::int64_t trigger = triggerNs_.load(std::memory_order_relaxed);
     if (trigger == kUntimed || firstFrameTriggerNs == kStartAtOnce) {
@@ -188,7 +188,7 @@ std::uint32_t MixerVoice::StartDelay(std::int64_t firstFrameTriggerNs) {
     return frames;
 }
 
-bool MixerVoice::StartFade() {
+bool MixerVoice::StartFade() noexcept {
     const std::uint32_t offset = (main_.Position() + ringFrames_ - tailStart_) % ringFrames_;
     if (offset >= tailFrames_) return false;
     fade_.Continue({tail_.data(), tailFrames_, false}, offset, *main_.Resampler());
@@ -196,13 +196,13 @@ bool MixerVoice::StartFade() {
     return true;
 }
 
-VoiceResampler& MixerVoice::SpareResampler() {
+VoiceResampler& MixerVoice::SpareResampler() noexcept {
     const bool fadeUsesA = fade_.Active() && fade_.Resampler() == &resamplerA_;
     return fadeUsesA ? resamplerB_ : resamplerA_;
 }
 
 void MixerVoice::MixFade(float* mix, std::uint32_t frames, std::uint16_t mixChannels,
-                         StereoGains gains, MixScratch& scratch) {
+                         StereoGains gains, MixScratch& scratch) noexcept {
     const std::uint32_t count = std::min(frames, fadeLeft_);
     const std::uint32_t made = fade_.Render(scratch.voice.data(), count, scratch);
     const float step = 1.0f / static_cast<float>(fadeFrames_);
@@ -217,7 +217,7 @@ void MixerVoice::MixFade(float* mix, std::uint32_t frames, std::uint16_t mixChan
 }
 
 void MixerVoice::MixMain(float* mix, std::uint32_t frames, std::uint16_t mixChannels,
-                         StereoGains gains, MixScratch& scratch) {
+                         StereoGains gains, MixScratch& scratch) noexcept {
     const std::uint32_t silent = std::min(startDelay_, frames);
     startDelay_ -= silent;
     const std::uint32_t made = main_.Render(scratch.voice.data(), frames - silent, scratch);

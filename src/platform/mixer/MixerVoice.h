@@ -61,7 +61,7 @@ class MixerVoice {
     void PublishRing() { ringWrites_.fetch_add(1, std::memory_order_release); }
     // A retired voice is never rendered again (its device's stream was lost).
     void Retire() { retired_.store(true, std::memory_order_relaxed); }
-    bool Retired() const { return retired_.load(std::memory_order_relaxed); }
+    bool Retired() const noexcept { return retired_.load(std::memory_order_relaxed); }
     // Where the last start's first frame fell on the stream's trigger timeline: the trigger
     // moment its frame answers to; kUntimed while there was none, or it was not timed.
     std::int64_t LastStartNs() const { return lastStartNs_.load(std::memory_order_acquire); }
@@ -71,7 +71,7 @@ class MixerVoice {
     // Render side: adds `frames` (at most kMixChunkFrames) frames into `mix`. A start whose
     // trigger is `firstFrameTriggerNs` begins at the first of them, a later one further on.
     void MixInto(float* mix, std::uint32_t frames, std::uint16_t mixChannels, MixScratch& scratch,
-                 std::int64_t firstFrameTriggerNs = kStartAtOnce);
+                 std::int64_t firstFrameTriggerNs = kStartAtOnce) noexcept;
 
   private:
     static constexpr std::uint32_t kKeepPosition = 0xFFFFFFFFu;
@@ -83,8 +83,8 @@ class MixerVoice {
         bool looping = true;
         std::uint32_t position = 0;  // kKeepPosition in a request: where the voice is
     };
-    static std::uint64_t Pack(const State& state);
-    static State Unpack(std::uint64_t word);
+    static std::uint64_t Pack(const State& state) noexcept;
+    static State Unpack(std::uint64_t word) noexcept;
 
     enum TailState : int { kTailFree, kTailReady, kTailFading };
 
@@ -93,15 +93,15 @@ class MixerVoice {
     void Post(const State& request);
     void CaptureTail();
     // Render side.
-    void Apply(const State& request, std::int64_t firstFrameTriggerNs);
-    std::uint32_t StartDelay(std::int64_t firstFrameTriggerNs);
-    bool StartFade();
+    void Apply(const State& request, std::int64_t firstFrameTriggerNs) noexcept;
+    std::uint32_t StartDelay(std::int64_t firstFrameTriggerNs) noexcept;
+    bool StartFade() noexcept;
     void MixFade(float* mix, std::uint32_t frames, std::uint16_t mixChannels, StereoGains gains,
-                 MixScratch& scratch);
+                 MixScratch& scratch) noexcept;
     void MixMain(float* mix, std::uint32_t frames, std::uint16_t mixChannels, StereoGains gains,
-                 MixScratch& scratch);
-    FrameSource RingSource(bool looping) const { return {ring_, ringFrames_, looping}; }
-    VoiceResampler& SpareResampler();
+                 MixScratch& scratch) noexcept;
+    FrameSource RingSource(bool looping) const noexcept { return {ring_, ringFrames_, looping}; }
+    VoiceResampler& SpareResampler() noexcept;
 
     const PcmFormat format_;
     const std::uint8_t* const ring_;

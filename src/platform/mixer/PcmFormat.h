@@ -14,7 +14,7 @@ struct PcmFormat {
     std::uint16_t channels = 0;
     std::uint16_t bits = 0;
 
-    std::uint32_t FrameBytes() const { return channels * bits / 8u; }
+    std::uint32_t FrameBytes() const noexcept { return channels * bits / 8u; }
     bool operator==(const PcmFormat&) const = default;
 };
 

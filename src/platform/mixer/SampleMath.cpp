@@ -12,11 +12,11 @@ constexpr float kS16Scale = 32768.0f;
 constexpr float kU8Scale = 128.0f;
 
 // Rounds half away from zero, without a branch or a library call so the loops vectorise.
-inline std::int32_t RoundToInt(float value) {
+inline std::int32_t RoundToInt(float value) noexcept {
     return static_cast<std::int32_t>(value + std::copysign(0.5f, value));
 }
 
-void DecodeS16(const std::uint8_t* src, std::size_t samples, float* dst) {
+void DecodeS16(const std::uint8_t* src, std::size_t samples, float* dst) noexcept {
     for (std::size_t i = 0; i < samples; ++i) {
         std::int16_t value;
         std::memcpy(&value, src + 2 * i, sizeof value);
@@ -24,11 +24,11 @@ void DecodeS16(const std::uint8_t* src, std::size_t samples, float* dst) {
     }
 }
 
-void DecodeU8(const std::uint8_t* src, std::size_t samples, float* dst) {
+void DecodeU8(const std::uint8_t* src, std::size_t samples, float* dst) noexcept {
     for (std::size_t i = 0; i < samples; ++i) dst[i] = (src[i] - 128) * (1.0f / kU8Scale);
 }
 
-void EncodeS16(const float* src, std::size_t samples, std::uint8_t* dst) {
+void EncodeS16(const float* src, std::size_t samples, std::uint8_t* dst) noexcept {
     for (std::size_t i = 0; i < samples; ++i) {
         const float scaled = std::clamp(src[i] * kS16Scale, -kS16Scale, kS16Scale - 1.0f);
         const auto value = static_cast<std::int16_t>(RoundToInt(scaled));
@@ -36,7 +36,7 @@ void EncodeS16(const float* src, std::size_t samples, std::uint8_t* dst) {
     }
 }
 
-void EncodeU8(const float* src, std::size_t samples, std::uint8_t* dst) {
+void EncodeU8(const float* src, std::size_t samples, std::uint8_t* dst) noexcept {
     for (std::size_t i = 0; i < samples; ++i) {
         const float scaled = std::clamp(src[i] * kU8Scale + 128.0f, 0.0f, 255.0f);
         dst[i] = static_cast<std::uint8_t>(RoundToInt(scaled));
@@ -45,7 +45,8 @@ void EncodeU8(const float* src, std::size_t samples, std::uint8_t* dst) {
 
 }  // namespace
 
-void DecodeSamples(const std::uint8_t* src, std::uint16_t bits, std::size_t samples, float* dst) {
+void DecodeSamples(const std::uint8_t* src, std::uint16_t bits, std::size_t samples,
+                   float* dst) noexcept {
     if (bits == 16) {
         DecodeS16(src, samples, dst);
     } else {
@@ -53,7 +54,8 @@ void DecodeSamples(const std::uint8_t* src, std::uint16_t bits, std::size_t samp
     }
 }
 
-void EncodeSamples(const float* src, std::size_t samples, std::uint16_t bits, std::uint8_t* dst) {
+void EncodeSamples(const float* src, std::size_t samples, std::uint16_t bits,
+                   std::uint8_t* dst) noexcept {
     if (bits == 16) {
         EncodeS16(src, samples, dst);
     } else {
@@ -62,7 +64,7 @@ void EncodeSamples(const float* src, std::size_t samples, std::uint16_t bits, st
 }
 
 void ApplyRamp(float* samples, std::uint16_t channels, std::size_t frames, float start,
-               float step) {
+               float step) noexcept {
     for (std::size_t i = 0; i < frames; ++i) {
         const float gain = start + static_cast<float>(i) * step;
         for (std::uint16_t c = 0; c < channels; ++c) samples[i * channels + c] *= gain;
@@ -70,7 +72,7 @@ void ApplyRamp(float* samples, std::uint16_t channels, std::size_t frames, float
 }
 
 void AccumulateFrames(const float* src, std::uint16_t srcChannels, float* dst,
-                      std::uint16_t dstChannels, std::size_t frames, StereoGains gains) {
+                      std::uint16_t dstChannels, std::size_t frames, StereoGains gains) noexcept {
     const float left = gains.left;
     const float right = gains.right;
     if (dstChannels == 2 && srcChannels == 2) {

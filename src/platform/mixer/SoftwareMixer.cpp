@@ -66,7 +66,7 @@ void SoftwareMixer::WaitForGrace() const {
 }
 
 void SoftwareMixer::Render(std::uint8_t* out, std::uint32_t frames,
-                           std::int64_t firstFrameTriggerNs) {
+                           std::int64_t firstFrameTriggerNs) noexcept {
     passes_.fetch_add(1, std::memory_order_seq_cst);
     const std::uint32_t frameBytes = format_.FrameBytes();
     for (std::uint32_t done = 0; done < frames;) {
@@ -83,7 +83,7 @@ void SoftwareMixer::Render(std::uint8_t* out, std::uint32_t frames,
     passes_.fetch_add(1, std::memory_order_seq_cst);
 }
 
-void SoftwareMixer::MixChunk(std::uint32_t frames, std::int64_t firstFrameTriggerNs) {
+void SoftwareMixer::MixChunk(std::uint32_t frames, std::int64_t firstFrameTriggerNs) noexcept {
     std::fill_n(mix_.data(), std::size_t{frames} * format_.channels, 0.0f);
     const std::size_t inUse = slotsInUse_.load(std::memory_order_acquire);
     for (std::size_t i = 0; i < inUse; ++i) {

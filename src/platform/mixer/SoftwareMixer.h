@@ -2,8 +2,9 @@
 // Mixes every registered voice into the output stream's format: the work of the stream's
 // callback, kept apart from any audio library so tests can drive it frame by frame.
 //
-// Render (the stream's thread) allocates nothing, does no I/O and takes no lock. Voices sit in
-// a fixed array of atomic slots. Remove takes a voice out and then waits for a grace period:
+// Render (the stream's thread) allocates nothing, does no I/O, takes no lock and, like all it
+// calls, is noexcept; mixer_render_allocation_test counts its allocations. Voices sit in a
+// fixed array of atomic slots. Remove takes a voice out and then waits for a grace period:
 // until no pass that could still have seen the voice is running, so the caller may free it.
 
 #include <array>
@@ -44,10 +45,10 @@ class SoftwareMixer {
     // begins as many frames later, so that each start comes a fixed delay after its trigger.
     // kStartAtOnce begins every waiting start at the first frame.
     void Render(std::uint8_t* out, std::uint32_t frames,
-                std::int64_t firstFrameTriggerNs = kStartAtOnce);
+                std::int64_t firstFrameTriggerNs = kStartAtOnce) noexcept;
 
   private:
-    void MixChunk(std::uint32_t frames, std::int64_t firstFrameTriggerNs);
+    void MixChunk(std::uint32_t frames, std::int64_t firstFrameTriggerNs) noexcept;
 
     std::array<std::atomic<MixerVoice*>, kMaxVoices> slots_{};
     std::atomic<std::size_t> slotsInUse_{0};  // every occupied slot lies below this

@@ -7,20 +7,20 @@
 namespace platform {
 
 void VoiceLane::Start(const FrameSource& source, std::uint32_t position,
-                      VoiceResampler& resampler) {
+                      VoiceResampler& resampler) noexcept {
     resampler.Restart();
     Continue(source, position, resampler);
 }
 
 void VoiceLane::Continue(const FrameSource& source, std::uint32_t position,
-                         VoiceResampler& resampler) {
+                         VoiceResampler& resampler) noexcept {
     source_ = source;
     position_ = position;
     resampler_ = &resampler;
     active_ = position < source.frames;
 }
 
-std::uint32_t VoiceLane::Render(float* out, std::uint32_t frames, MixScratch& scratch) {
+std::uint32_t VoiceLane::Render(float* out, std::uint32_t frames, MixScratch& scratch) noexcept {
     std::uint32_t produced = 0;
     while (active_ && produced < frames) {
         const std::uint32_t before = position_;
@@ -34,7 +34,7 @@ std::uint32_t VoiceLane::Render(float* out, std::uint32_t frames, MixScratch& sc
     return produced;
 }
 
-std::uint32_t VoiceLane::Copy(float* out, std::uint32_t frames) {
+std::uint32_t VoiceLane::Copy(float* out, std::uint32_t frames) noexcept {
     const std::uint32_t count = std::min(frames, ContiguousFrames());
     DecodeSamples(source_.bytes + std::size_t{position_} * format_.FrameBytes(), format_.bits,
                   std::size_t{count} * format_.channels, out);
@@ -42,7 +42,7 @@ std::uint32_t VoiceLane::Copy(float* out, std::uint32_t frames) {
     return count;
 }
 
-std::uint32_t VoiceLane::Convert(float* out, std::uint32_t frames, MixScratch& scratch) {
+std::uint32_t VoiceLane::Convert(float* out, std::uint32_t frames, MixScratch& scratch) noexcept {
     std::uint32_t taken =
         std::min({resampler_->InputFrames(frames), ContiguousFrames(), kDecodeChunkFrames});
     DecodeSamples(source_.bytes + std::size_t{position_} * format_.FrameBytes(), format_.bits,
@@ -53,7 +53,7 @@ std::uint32_t VoiceLane::Convert(float* out, std::uint32_t frames, MixScratch& s
     return made;
 }
 
-void VoiceLane::Advance(std::uint32_t frames) {
+void VoiceLane::Advance(std::uint32_t frames) noexcept {
     position_ += frames;
     if (position_ < source_.frames) return;
     position_ = 0;

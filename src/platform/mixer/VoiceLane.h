@@ -22,31 +22,33 @@ class VoiceLane {
     explicit VoiceLane(const PcmFormat& format) : format_(format) {}
 
     // Reads `source` from frame `position` with `resampler`, forgetting what it held.
-    void Start(const FrameSource& source, std::uint32_t position, VoiceResampler& resampler);
+    void Start(const FrameSource& source, std::uint32_t position,
+               VoiceResampler& resampler) noexcept;
     // Reads `source` from `position` on with `resampler` as it is: the output goes on from
     // the input the resampler has already taken.
-    void Continue(const FrameSource& source, std::uint32_t position, VoiceResampler& resampler);
+    void Continue(const FrameSource& source, std::uint32_t position,
+                  VoiceResampler& resampler) noexcept;
     // Stops reading, leaving the position at `position`.
-    void StopAt(std::uint32_t position) {
+    void StopAt(std::uint32_t position) noexcept {
         position_ = position;
         active_ = false;
     }
-    void SetLooping(bool loops) { source_.loops = loops; }
+    void SetLooping(bool loops) noexcept { source_.loops = loops; }
 
-    bool Active() const { return active_; }
-    std::uint32_t Position() const { return position_; }
-    VoiceResampler* Resampler() const { return resampler_; }
+    bool Active() const noexcept { return active_; }
+    std::uint32_t Position() const noexcept { return position_; }
+    VoiceResampler* Resampler() const noexcept { return resampler_; }
 
     // Renders up to `frames` (at most kMixChunkFrames) stream frames in the source's channel
     // count into `out`. Returns fewer only when a source that does not loop has ended; the lane
     // is then inactive and its position back at 0.
-    std::uint32_t Render(float* out, std::uint32_t frames, MixScratch& scratch);
+    std::uint32_t Render(float* out, std::uint32_t frames, MixScratch& scratch) noexcept;
 
   private:
-    std::uint32_t Copy(float* out, std::uint32_t frames);
-    std::uint32_t Convert(float* out, std::uint32_t frames, MixScratch& scratch);
-    std::uint32_t ContiguousFrames() const { return source_.frames - position_; }
-    void Advance(std::uint32_t frames);
+    std::uint32_t Copy(float* out, std::uint32_t frames) noexcept;
+    std::uint32_t Convert(float* out, std::uint32_t frames, MixScratch& scratch) noexcept;
+    std::uint32_t ContiguousFrames() const noexcept { return source_.frames - position_; }
+    void Advance(std::uint32_t frames) noexcept;
 
     const PcmFormat format_;
     FrameSource source_;

@@ -32,18 +32,18 @@ void VoiceResampler::SetRates(std::uint32_t inRate, std::uint32_t outRate) {
     Restart();
 }
 
-void VoiceResampler::Restart() {
+void VoiceResampler::Restart() noexcept {
     if (state_ == nullptr) return;
     speex_resampler_reset_mem(state_);
     speex_resampler_skip_zeros(state_);
 }
 
 void VoiceResampler::Process(const float* in, std::uint32_t& inFrames, float* out,
-                             std::uint32_t& outFrames) {
+                             std::uint32_t& outFrames) noexcept {
     speex_resampler_process_interleaved_float(state_, in, &inFrames, out, &outFrames);
 }
 
-std::uint32_t VoiceResampler::InputFrames(std::uint32_t outFrames) const {
+std::uint32_t VoiceResampler::InputFrames(std::uint32_t outFrames) const noexcept {
     const std::uint64_t scaled = std::uint64_t{outFrames} * inRate_ + outRate_ - 1;
     return static_cast<std::uint32_t>(scaled / outRate_) + 1;
 }

@@ -19,14 +19,15 @@ class VoiceResampler {
     // Not real-time safe: builds the filter for these rates, or drops it when they are equal
     // (then the voice needs no conversion). Throws std::bad_alloc when out of memory.
     void SetRates(std::uint32_t inRate, std::uint32_t outRate);
-    bool Converts() const { return state_ != nullptr; }
+    bool Converts() const noexcept { return state_ != nullptr; }
 
     // Forgets past input, so the next output frame is the next input frame.
-    void Restart();
+    void Restart() noexcept;
     // Consumes up to `inFrames` and produces up to `outFrames`; both become what was done.
-    void Process(const float* in, std::uint32_t& inFrames, float* out, std::uint32_t& outFrames);
+    void Process(const float* in, std::uint32_t& inFrames, float* out,
+                 std::uint32_t& outFrames) noexcept;
     // About how many input frames make `outFrames` output frames.
-    std::uint32_t InputFrames(std::uint32_t outFrames) const;
+    std::uint32_t InputFrames(std::uint32_t outFrames) const noexcept;
 
   private:
     std::uint16_t channels_;

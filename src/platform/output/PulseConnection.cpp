@@ -30,7 +30,7 @@ PulseConnection::~PulseConnection() {
     if (loop_ != nullptr) pa_threaded_mainloop_free(loop_);
 }
 
-void PulseConnection::OnState(pa_context* context, void* self) {
+void PulseConnection::OnState(pa_context* context, void* self) noexcept {
     auto* connection = static_cast<PulseConnection*>(self);
     if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) {
         connection->broken_.store(true, std::memory_order_release);

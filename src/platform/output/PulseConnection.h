@@ -26,7 +26,7 @@ class PulseConnection {
     pa_threaded_mainloop* Loop() const { return loop_; }
 
   private:
-    static void OnState(pa_context* context, void* self);
+    static void OnState(pa_context* context, void* self) noexcept;
 
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;

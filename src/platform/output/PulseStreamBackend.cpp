@@ -19,7 +19,7 @@ std::uint32_t Scaled(std::uint32_t frames, std::uint32_t rate) {
 
 // The rendering thread asks for real-time scheduling; without the right to it, it renders at
 // the normal priority.
-void RaisePriority() {
+void RaisePriority() noexcept {
     sched_param param{};
     param.sched_priority = sched_get_priority_min(SCHED_FIFO);
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
@@ -35,8 +35,7 @@ bool PulseStreamBackend::ServerAvailable() {
     return PulseConnection("batukey-probe").Ready();
 }
 
-bool PulseStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer,
-                                 PcmFormat* granted) {
+bool PulseStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer, PcmFormat* granted) {
     Close();
     connection_ = std::make_unique<PulseConnection>("batukey-audio");
     format_ = wanted;
@@ -57,7 +56,7 @@ bool PulseStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer,
     return true;
 }
 
-pa_buffer_attr PulseStreamBackend::BufferAttributes() const {
+pa_buffer_attr PulseStreamBackend::BufferAttributes() const noexcept {
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = TargetFrames() * format_.FrameBytes();
@@ -119,7 +118,7 @@ bool PulseStreamBackend::Lost() const {
     return lost_.load(std::memory_order_acquire) || (connection_ && connection_->Broken());
 }
 
-void PulseStreamBackend::OnState(pa_stream* stream, void* self) {
+void PulseStreamBackend::OnState(pa_stream* stream, void* self) noexcept {
     auto* backend = static_cast<PulseStreamBackend*>(self);
     if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) {
         backend->lost_.store(true, std::memory_order_release);
@@ -127,7 +126,7 @@ void PulseStreamBackend::OnState(pa_stream* stream, void* self) {
     pa_threaded_mainloop_signal(backend->connection_->Loop(), 0);
 }
 
-void PulseStreamBackend::OnWritable(pa_stream*, std::size_t bytes, void* self) {
+void PulseStreamBackend::OnWritable(pa_stream*, std::size_t bytes, void* self) noexcept {
     auto* backend = static_cast<PulseStreamBackend*>(self);
     if (!backend->priorityRaised_) {
         RaisePriority();
@@ -136,7 +135,7 @@ void PulseStreamBackend::OnWritable(pa_stream*, std::size_t bytes, void* self) {
     if (backend->started_) backend->Fill(bytes);
 }
 
-void PulseStreamBackend::OnUnderflow(pa_stream* stream, void* self) {
+void PulseStreamBackend::OnUnderflow(pa_stream* stream, void* self) noexcept {
     auto* backend = static_cast<PulseStreamBackend*>(self);
     // The frames no longer play where the timeline placed them: it starts over, so starts keep
     // their fixed delay from the next block on.
@@ -149,7 +148,7 @@ void PulseStreamBackend::OnUnderflow(pa_stream* stream, void* self) {
     if (change != nullptr) pa_operation_unref(change);
 }
 
-void PulseStreamBackend::Fill(std::size_t bytes) {
+void PulseStreamBackend::Fill(std::size_t bytes) noexcept {
     const std::size_t blockBytes = std::size_t{blockFrames_} * format_.FrameBytes();
     for (std::size_t blocks = bytes / blockBytes; blocks > 0;) {
         void* data = nullptr;
@@ -164,9 +163,10 @@ void PulseStreamBackend::Fill(std::size_t bytes) {
         auto* out = static_cast<std::uint8_t*>(data);
         for (std::size_t i = 0; i < fitting; ++i) {
             mixer_->Render(out + i * blockBytes, blockFrames_,
-                           timeline_.NextBlock(SystemClock().NowNs(), blockFrames_));
+                           timeline_.NextBlock(SteadyNowNs(), blockFrames_));
         }
-        if (pa_stream_write(stream_, data, fitting * blockBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+        if (pa_stream_write(stream_, data, fitting * blockBytes, nullptr, 0, PA_SEEK_RELATIVE) <
+            0) {
             return;
         }
         blocks -= fitting;

@@ -24,11 +24,9 @@ namespace platform {
 // Frames the server is asked to hold ahead of the sink at 48 kHz (scaled for other rates),
 // and frames rendered per block. The stream starts with the short buffer; each time it runs
 // dry (the server's requests came too late, on a machine busy with other work) the buffer
-// grows by half, up to the long one. Measured with bench_latency on a PulseAudio null sink,
-// 8 keys struck 10 times a second over a tone: 384 frames played 60 s without a gap at a
-// 5.7 ms median from key to sink on an idle machine but had 2-4 gaps a minute with both cores
-// busy; 768 frames had none with both cores busy, at 12 ms. A benchmark's OutputTuning
-// (StreamBackend.h) fixes the buffer instead.
+// grows by half, up to the long one. The short one plays without gaps on an idle machine, the
+// long one with both cores busy (bench_latency; the figures are in the README). A benchmark's
+// OutputTuning (StreamBackend.h) fixes the buffer instead.
 constexpr std::uint32_t kPulseTargetFrames = 384;
 constexpr std::uint32_t kPulseLongestTargetFrames = 768;
 constexpr std::uint32_t kPulseBlockFrames = 96;
@@ -50,19 +48,21 @@ class PulseStreamBackend : public StreamBackend {
     bool Lost() const override;
 
     // Frames the server is asked to hold now at the stream's rate.
-    std::uint32_t TargetFrames() const { return targetFrames_.load(std::memory_order_relaxed); }
+    std::uint32_t TargetFrames() const noexcept {
+        return targetFrames_.load(std::memory_order_relaxed);
+    }
 
   private:
     // Loop thread callbacks.
-    static void OnState(pa_stream* stream, void* self);
-    static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
-    static void OnUnderflow(pa_stream* stream, void* self);
+    static void OnState(pa_stream* stream, void* self) noexcept;
+    static void OnWritable(pa_stream* stream, std::size_t bytes, void* self) noexcept;
+    static void OnUnderflow(pa_stream* stream, void* self) noexcept;
 
     // Connects a corked stream in format_ to the server and waits until it is ready.
     bool Connect();
-    pa_buffer_attr BufferAttributes() const;
+    pa_buffer_attr BufferAttributes() const noexcept;
     // Renders whole blocks for up to `bytes` bytes the server has room for.
-    void Fill(std::size_t bytes);
+    void Fill(std::size_t bytes) noexcept;
 
     std::unique_ptr<PulseConnection> connection_;
     pa_stream* stream_ = nullptr;

@@ -52,11 +52,10 @@ bool SdlStreamBackend::Lost() const {
     return started_ && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
 }
 
-void SDLCALL SdlStreamBackend::Callback(void* self, Uint8* stream, int bytes) {
+void SDLCALL SdlStreamBackend::Callback(void* self, Uint8* stream, int bytes) noexcept {
     auto& backend = *static_cast<SdlStreamBackend*>(self);
     const auto frames = static_cast<std::uint32_t>(bytes) / backend.frameBytes_;
-    backend.mixer_->Render(stream, frames,
-                           backend.timeline_.NextBlock(SystemClock().NowNs(), frames));
+    backend.mixer_->Render(stream, frames, backend.timeline_.NextBlock(SteadyNowNs(), frames));
 }
 
 }  // namespace platform

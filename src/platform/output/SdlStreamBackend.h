@@ -13,10 +13,8 @@
 namespace platform {
 
 // Frames of one SDL buffer; SDL2 asks the sound server for about this much latency (23 ms at
-// 44.1 kHz). The smallest size that played without gaps on a quiet machine, measured with
-// SDL's PulseAudio driver on a 48 kHz null sink: 512 frames still dropped out now and then.
-// With the machine loaded by parallel builds, 8 s of tone had 12-89 gaps at 256 frames,
-// 10-12 at 512, 0-4 at 1024 and none at 2048.
+// 44.1 kHz). The smallest size that plays without gaps on a quiet machine (the figures are in
+// the README).
 constexpr std::uint16_t kOutputBufferFrames = 1024;
 
 class SdlStreamBackend : public StreamBackend {
@@ -32,7 +30,7 @@ class SdlStreamBackend : public StreamBackend {
     bool Lost() const override;
 
   private:
-    static void SDLCALL Callback(void* self, Uint8* stream, int bytes);
+    static void SDLCALL Callback(void* self, Uint8* stream, int bytes) noexcept;
 
     const std::string deviceName_;
     SDL_AudioDeviceID device_ = 0;

@@ -12,13 +12,13 @@ constexpr std::int64_t kCreepDivisor = 10'000;
 
 }  // namespace
 
-void StreamTimeline::Restart(std::uint32_t rate) {
+void StreamTimeline::Restart(std::uint32_t rate) noexcept {
     rate_ = std::max(1u, rate);
     started_ = false;
     framesDone_ = 0;
 }
 
-std::int64_t StreamTimeline::NextBlock(std::int64_t nowNs, std::uint32_t frames) {
+std::int64_t StreamTimeline::NextBlock(std::int64_t nowNs, std::uint32_t frames) noexcept {
     if (!started_) {
         originNs_ = nowNs;
         started_ = true;
@@ -38,7 +38,7 @@ std::int64_t StreamTimeline::NextBlock(std::int64_t nowNs, std::uint32_t frames)
     return placeNs - blockNs;
 }
 
-std::int64_t StreamTimeline::FramesNs(std::uint64_t frames) const {
+std::int64_t StreamTimeline::FramesNs(std::uint64_t frames) const noexcept {
     // In floating point: frames times 10^9 leaves 64 bits after a few hours of playing.
     return static_cast<std::int64_t>(static_cast<double>(frames) * 1e9 / rate_);
 }

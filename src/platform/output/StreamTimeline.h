@@ -14,15 +14,15 @@ namespace platform {
 class StreamTimeline {
   public:
     // Forgets every block: the stream starts anew at `rate` frames per second.
-    void Restart(std::uint32_t rate);
+    void Restart(std::uint32_t rate) noexcept;
     // A block of `frames` frames is rendered now (`nowNs`, steady clock). Returns the trigger
     // moment that the block's first frame answers to: its place on the timeline less one
     // block, so that a start asked for at any time since the previous block lands in this
     // block or a later one, never in the past.
-    std::int64_t NextBlock(std::int64_t nowNs, std::uint32_t frames);
+    std::int64_t NextBlock(std::int64_t nowNs, std::uint32_t frames) noexcept;
 
   private:
-    std::int64_t FramesNs(std::uint64_t frames) const;
+    std::int64_t FramesNs(std::uint64_t frames) const noexcept;
 
     std::uint32_t rate_ = 48000;
     bool started_ = false;

@@ -30,11 +30,11 @@ void WavePreviewDevice::Start() {
     if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
 }
 
-void SDLCALL WavePreviewDevice::Callback(void* self, Uint8* stream, int bytes) {
+void SDLCALL WavePreviewDevice::Callback(void* self, Uint8* stream, int bytes) noexcept {
     static_cast<WavePreviewDevice*>(self)->Render(stream, static_cast<std::size_t>(bytes));
 }
 
-void WavePreviewDevice::Render(std::uint8_t* out, std::size_t bytes) {
+void WavePreviewDevice::Render(std::uint8_t* out, std::size_t bytes) noexcept {
     const std::size_t copied = ring_.Read(out, bytes);
     std::memset(out + copied, silence_, bytes - copied);
     if (copied == bytes || !ring_.Drained() || Finished()) return;

@@ -29,11 +29,11 @@ class WavePreviewDevice {
     bool IsOpen() const { return device_ != 0; }
     void Start();
     // The ring was drained and the silence after it has been played.
-    bool Finished() const { return finished_.load(std::memory_order_acquire); }
+    bool Finished() const noexcept { return finished_.load(std::memory_order_acquire); }
 
   private:
-    static void SDLCALL Callback(void* self, Uint8* stream, int bytes);
-    void Render(std::uint8_t* out, std::size_t bytes);
+    static void SDLCALL Callback(void* self, Uint8* stream, int bytes) noexcept;
+    void Render(std::uint8_t* out, std::size_t bytes) noexcept;
 
     WavePreviewRing& ring_;
     SDL_AudioDeviceID device_ = 0;

@@ -26,7 +26,7 @@ void WavePreviewRing::MarkEnd() {
     ended_.store(true, std::memory_order_release);
 }
 
-std::size_t WavePreviewRing::Read(std::uint8_t* out, std::size_t bytes) {
+std::size_t WavePreviewRing::Read(std::uint8_t* out, std::size_t bytes) noexcept {
     const std::uint64_t read = read_.load(std::memory_order_relaxed);
     const std::uint64_t available = written_.load(std::memory_order_acquire) - read;
     const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(bytes, available));
@@ -38,7 +38,7 @@ std::size_t WavePreviewRing::Read(std::uint8_t* out, std::size_t bytes) {
     return count;
 }
 
-bool WavePreviewRing::Drained() const {
+bool WavePreviewRing::Drained() const noexcept {
     // The end mark is stored after the last write, so once it is seen every write is too.
     if (!ended_.load(std::memory_order_acquire)) return false;
     return read_.load(std::memory_order_relaxed) == written_.load(std::memory_order_acquire);

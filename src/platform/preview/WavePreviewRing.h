@@ -27,9 +27,9 @@ class WavePreviewRing {
 
     // Reader side, real-time safe: copies up to `bytes` bytes of what was written; returns
     // how many.
-    std::size_t Read(std::uint8_t* out, std::size_t bytes);
+    std::size_t Read(std::uint8_t* out, std::size_t bytes) noexcept;
     // Reader side: the writer marked the end and everything written has been read.
-    bool Drained() const;
+    bool Drained() const noexcept;
 
   private:
     const std::size_t capacity_;

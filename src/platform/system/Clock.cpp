@@ -28,6 +28,10 @@ class SteadyClock : public Clock {
 }  // namespace
 
 std::int64_t Clock::NowNs() {
+    return SteadyNowNs();
+}
+
+std::int64_t SteadyNowNs() noexcept {
     const auto elapsed = std::chrono::steady_clock::now().time_since_epoch();
     return std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
 }

@@ -32,6 +32,8 @@ class Clock {
 
 // The steady clock of the system, which Service<Clock> is unless a test replaced it.
 Clock& SystemClock();
+// SystemClock().NowNs() as a plain call that cannot throw, for the output streams' threads.
+std::int64_t SteadyNowNs() noexcept;
 
 template <>
 Clock& Service<Clock>::Real();

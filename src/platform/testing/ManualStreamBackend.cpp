@@ -10,8 +10,7 @@ namespace platform {
 ManualStreamBackend::ManualStreamBackend(std::optional<PcmFormat> grantOnly)
     : grantOnly_(grantOnly) {}
 
-bool ManualStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer,
-                                  PcmFormat* granted) {
+bool ManualStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer, PcmFormat* granted) {
     std::lock_guard lock(mutex_);
     mixer_ = nullptr;
     started_ = false;
@@ -64,11 +63,21 @@ int ManualStreamBackend::OpenCount() const {
 std::vector<std::uint8_t> ManualStreamBackend::Render(std::uint32_t frames,
                                                       std::int64_t firstFrameTriggerNs) {
     std::lock_guard lock(mutex_);
-    std::vector<std::uint8_t> out(std::size_t{frames} * format_.FrameBytes(),
-                                  format_.bits == 8 ? 128 : 0);
-    if (mixer_ != nullptr && started_ && !lost_)
-        mixer_->Render(out.data(), frames, firstFrameTriggerNs);
+    std::vector<std::uint8_t> out(std::size_t{frames} * format_.FrameBytes());
+    RenderLocked(out.data(), frames, firstFrameTriggerNs);
     return out;
+}
+
+void ManualStreamBackend::RenderInto(std::uint8_t* out, std::uint32_t frames,
+                                     std::int64_t firstFrameTriggerNs) {
+    std::lock_guard lock(mutex_);
+    RenderLocked(out, frames, firstFrameTriggerNs);
+}
+
+void ManualStreamBackend::RenderLocked(std::uint8_t* out, std::uint32_t frames,
+                                       std::int64_t firstFrameTriggerNs) {
+    std::fill_n(out, std::size_t{frames} * format_.FrameBytes(), format_.bits == 8 ? 128 : 0);
+    if (mixer_ != nullptr && started_ && !lost_) mixer_->Render(out, frames, firstFrameTriggerNs);
 }
 
 std::vector<float> ManualStreamBackend::RenderFloat(std::uint32_t frames,

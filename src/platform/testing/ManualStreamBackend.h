@@ -43,12 +43,18 @@ class ManualStreamBackend : public StreamBackend {
     // The same, as 16-bit samples (8-bit streams: (value - 128) * 256).
     std::vector<std::int16_t> RenderInt16(std::uint32_t frames,
                                           std::int64_t firstFrameTriggerNs = kStartAtOnce);
+    // Render into `out` (room for `frames` frames in Format()), allocating nothing, as a real
+    // stream's callback does.
+    void RenderInto(std::uint8_t* out, std::uint32_t frames,
+                    std::int64_t firstFrameTriggerNs = kStartAtOnce);
 
     // The device disappears: the open stream is lost, and opening fails until Reconnect.
     void SimulateRemoval();
     void Reconnect();
 
   private:
+    void RenderLocked(std::uint8_t* out, std::uint32_t frames, std::int64_t firstFrameTriggerNs);
+
     mutable std::mutex mutex_;
     const std::optional<PcmFormat> grantOnly_;
     SoftwareMixer* mixer_ = nullptr;
