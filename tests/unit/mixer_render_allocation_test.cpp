@@ -20,8 +20,8 @@
 #include "platform/dsound/DSound.h"
 #include "platform/mixer/PcmFormat.h"
 #include "platform/system/Clock.h"
-#include "support/sound_files.h"
 #include "support/sound_output_fixture.h"
+#include "testkit/SoundFiles.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define BATUKEY_COUNTS_MALLOC 0
@@ -168,6 +168,7 @@ using soundtest::BytesOf;
 using soundtest::kStereo16At44k;
 using soundtest::MakeBuffer;
 using soundtest::Write;
+using testkit::NoiseSamples;
 
 // Counts this thread's allocations from construction to destruction.
 class CountedScope {
