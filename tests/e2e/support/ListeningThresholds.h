@@ -24,7 +24,9 @@ inline constexpr double kSilenceDb = -60;
 // within a block: a sound may seem to start slightly before what started it.
 inline constexpr std::chrono::milliseconds kEarliest{-20};
 
-// Unbroken playback keeps every part of a sound where its start puts it, to a few frames.
-inline constexpr Milliseconds kMaxJump{0.1};
+// Unbroken playback keeps every part of a sound where its start puts it. The recording places
+// moments by the fragments around each (a reckoning that moves by about 0.1 ms across a
+// second), and the shortest gap the servers can make is one cycle (64 frames, 1.3 ms).
+inline constexpr Milliseconds kMaxJump{0.5};
 
 }  // namespace e2e
