@@ -14,8 +14,8 @@
 #include <new>
 #include <optional>
 #include <thread>
-#include <utility>
 
+#include "platform/system/FileDescriptor.h"
 #include "platform/system/Sync.h"
 #include "platform/system/SysUtils.h"
 
@@ -43,21 +43,6 @@ static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
 [[noreturn]] void RaiseSystemError(const char* what, const std::string& name, int error) {
     throw Exception(std::string(what) + " \"" + name + "\": " + std::strerror(error));
 }
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-  private:
-    int fd_;
-};
 
 // Prefixed to every object name; tests set one of their own.
 std::string& NamespaceOfObjects() {
@@ -144,7 +129,7 @@ bool StillUnderItsName(int fd, const std::string& path) {
     FileDescriptor current(::shm_open(path.c_str(), O_RDONLY, 0));
     struct stat ours {
     }, named{};
-    return current.get() >= 0 && ::fstat(fd, &ours) == 0 && ::fstat(current.get(), &named) == 0 &&
+    return current.Get() >= 0 && ::fstat(fd, &ours) == 0 && ::fstat(current.Get(), &named) == 0 &&
            ours.st_dev == named.st_dev && ours.st_ino == named.st_ino;
 }
 
@@ -182,7 +167,7 @@ std::optional<Opened> TryOpenLayout(const std::string& name, const std::string& 
     }
     Layout* layout = created ? InitialiseNew(fd, name) : AttachExisting(fd);
     if (!layout) return Opened{};
-    return Opened{layout, descriptor.release()};
+    return Opened{layout, descriptor.Release()};
 }
 
 Opened OpenLayout(const std::string& name, bool mayCreate) {

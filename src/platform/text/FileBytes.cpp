@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/system/FileDescriptor.h"
 #include "platform/system/SysUtils.h"
 
 namespace platform {
@@ -20,27 +21,6 @@ Exception FileError(const char* action, const std::string& fileName, int error) 
     return Exception("Cannot " + std::string(action) + " file \"" + fileName +
                      "\": " + std::system_category().message(error));
 }
-
-// Closes a descriptor on every way out of a scope.
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd_; }
-    // Closes now; returns the errno of a failed close, 0 on success.
-    int Close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-  private:
-    int fd_;
-};
 
 // Writes all of `bytes`; returns 0 or the errno of the failed write.
 int WriteAll(int fd, std::string_view bytes) {
