@@ -53,8 +53,8 @@ class PrivateSoundServer {
         const std::string state = folder_.string();
         server_ = std::make_unique<e2e::ChildProcess>(e2e::ChildProcess::Options{
             {"taskset", "-c", std::to_string(LastCpu()), "pulseaudio", "-n", "-F",
-             (folder_ / "default.pa").string(), "--daemonize=no",
-             "--exit-idle-time=-1", "--disallow-exit", "--use-pid-file=no", "--system=no"},
+             (folder_ / "default.pa").string(), "--daemonize=no", "--exit-idle-time=-1",
+             "--disallow-exit", "--use-pid-file=no", "--system=no"},
             {"PATH=" + std::string(::getenv("PATH")), "HOME=" + state,
              "PULSE_RUNTIME_PATH=" + state, "PULSE_STATE_PATH=" + state},
             {},
@@ -202,15 +202,26 @@ TEST_F(PulseStreamOnPrivateServer, AStreamThatRanDryAsksForALongerBufferAndPlays
     ASSERT_TRUE(voice.Advances());
     EXPECT_EQ(stream_.TargetFrames(), platform::kPulseTargetFrames);
 
-    // Held off the CPU far longer than the buffer lasts, three times: it grows by half each
-    // time, up to the longest buffer and no further.
-    for (int i = 0; i < 3; ++i) {
+    // Held off the CPU far longer than the buffer lasts, again and again: each time the program
+    // counts the underflow and the buffer grows by half, up to the longest buffer and no further.
+    std::uint32_t target = stream_.TargetFrames();
+    for (int hold = 0; hold < 12; ++hold) {
+        const std::uint64_t underflows = platform::OutputUnderflows();
         if (!HoldOffCpu(ThreadNamed("batukey-audio"), milliseconds(100))) {
             GTEST_SKIP() << "no right to real-time scheduling";
         }
-        EXPECT_TRUE(voice.Advances()) << "after hold " << i;
+        EXPECT_TRUE(voice.Advances()) << "after hold " << hold;
+        EXPECT_GT(platform::OutputUnderflows(), underflows) << "after hold " << hold;
+        const std::uint32_t grown = stream_.TargetFrames();
+        if (target == platform::kPulseLongestTargetFrames) {
+            EXPECT_EQ(grown, target) << "after hold " << hold;
+            break;
+        }
+        EXPECT_GT(grown, target) << "after hold " << hold;
+        EXPECT_LE(grown, platform::kPulseLongestTargetFrames);
+        target = grown;
     }
-    EXPECT_EQ(stream_.TargetFrames(), platform::kPulseLongestTargetFrames);
+    EXPECT_EQ(target, platform::kPulseLongestTargetFrames);
     EXPECT_FALSE(stream_.Lost());
 }
 

@@ -137,6 +137,7 @@ void PulseStreamBackend::OnWritable(pa_stream*, std::size_t bytes, void* self) n
 
 void PulseStreamBackend::OnUnderflow(pa_stream* stream, void* self) noexcept {
     auto* backend = static_cast<PulseStreamBackend*>(self);
+    CountOutputUnderflow();
     // The frames no longer play where the timeline placed them: it starts over, so starts keep
     // their fixed delay from the next block on.
     backend->timeline_.Restart(backend->format_.rate);

@@ -24,11 +24,12 @@ namespace platform {
 // Frames the server is asked to hold ahead of the sink at 48 kHz (scaled for other rates),
 // and frames rendered per block. The stream starts with the short buffer; each time it runs
 // dry (the server's requests came too late, on a machine busy with other work) the buffer
-// grows by half, up to the long one. The short one plays without gaps on an idle machine, the
-// long one with both cores busy (bench_latency; the figures are in the README). A benchmark's
-// OutputTuning (StreamBackend.h) fixes the buffer instead.
+// grows by half, as far as the long one: 85 ms, past which a drum key is too late to play
+// along with anyway. The short one plays without gaps on an idle machine (bench_latency; the
+// figures are in the README). A benchmark's OutputTuning (StreamBackend.h) fixes the buffer
+// instead.
 constexpr std::uint32_t kPulseTargetFrames = 384;
-constexpr std::uint32_t kPulseLongestTargetFrames = 768;
+constexpr std::uint32_t kPulseLongestTargetFrames = 4096;
 constexpr std::uint32_t kPulseBlockFrames = 96;
 
 class PulseStreamBackend : public StreamBackend {

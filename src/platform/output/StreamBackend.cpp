@@ -1,6 +1,7 @@
 #include "platform/output/StreamBackend.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace platform {
 
@@ -14,6 +15,8 @@ constexpr std::uint32_t kMaxTunedBlock = 1024;
 // Set before any stream opens (a benchmark's start), read when streams open.
 OutputTuning tuning;
 
+std::atomic<std::uint64_t> underflows{0};
+
 }  // namespace
 
 void SetOutputTuning(const OutputTuning& newTuning) {
@@ -26,7 +29,9 @@ void SetOutputTuning(const OutputTuning& newTuning) {
     }
 }
 
-const OutputTuning& CurrentOutputTuning() { return tuning; }
+const OutputTuning& CurrentOutputTuning() {
+    return tuning;
+}
 
 std::uint32_t OutputBufferFrames(std::uint32_t defaultFrames) {
     return tuning.bufferFrames != 0 ? tuning.bufferFrames : defaultFrames;
@@ -34,6 +39,14 @@ std::uint32_t OutputBufferFrames(std::uint32_t defaultFrames) {
 
 std::uint32_t OutputBlockFrames(std::uint32_t defaultFrames) {
     return tuning.blockFrames != 0 ? tuning.blockFrames : defaultFrames;
+}
+
+std::uint64_t OutputUnderflows() noexcept {
+    return underflows.load(std::memory_order_relaxed);
+}
+
+void CountOutputUnderflow() noexcept {
+    underflows.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace platform

@@ -25,6 +25,12 @@ std::uint32_t OutputBufferFrames(std::uint32_t defaultFrames);
 // `defaultFrames`, or the tuned render block when one was set.
 std::uint32_t OutputBlockFrames(std::uint32_t defaultFrames);
 
+// Times an output stream of this process ran dry since it started: the server played silence
+// because rendered frames came too late. Counted by the streams that the server tells of it
+// (our own PulseAudio stream); read by the benchmarks and the soak run.
+std::uint64_t OutputUnderflows() noexcept;
+void CountOutputUnderflow() noexcept;
+
 class StreamBackend {
   public:
     virtual ~StreamBackend() = default;
