@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <thread>
 
 #include "decode/EAudioReadError.h"
 
@@ -28,6 +29,14 @@ std::int64_t Proportion(std::int64_t bytes, std::int64_t part, std::int64_t whol
         "The audio file \"" + fileName + "\" cannot be read: " + AudioReadErrorText(code), code);
 }
 
+// Whole frames of one decode-ahead slice.
+std::uint32_t SliceBytes(const WAVEFORMATEX& format) {
+    constexpr std::int64_t kUnitsPerSecond = 10000000;
+    const auto bytes = static_cast<std::uint32_t>(
+        Proportion(format.nAvgBytesPerSec, TrkAudioFileReader::kAheadSliceTime, kUnitsPerSecond));
+    return std::max<std::uint32_t>(format.nBlockAlign, bytes - bytes % format.nBlockAlign);
+}
+
 std::unique_ptr<platform::MediaStream> OpenStream(const std::string& fileName) {
     std::unique_ptr<platform::MediaStream> stream;
     const HRESULT code = platform::MediaStream::Open(fileName, &stream);
@@ -51,7 +60,7 @@ TrkAudioFileReader::~TrkAudioFileReader() = default;
 
 std::uint32_t TrkAudioFileReader::Read(void* buffer, std::uint32_t count) {
     if (count == 0) CheckAudioReadResult(AUDIOREAD_E_BUFFERSIZE);
-    const std::lock_guard lock(mutex_);
+    const auto lock = LockForOwner();
     if (WindowEndedAt(readPosition_)) return 0;
 
     ReadAhead::Stretch got = ahead_.Take(buffer, count);
@@ -87,17 +96,37 @@ bool TrkAudioFileReader::ReadRest(std::uint8_t* buffer, std::uint32_t count,
     return true;
 }
 
+std::unique_lock<std::mutex> TrkAudioFileReader::LockForOwner() {
+    ownersWaiting_.fetch_add(1, std::memory_order_relaxed);
+    std::unique_lock lock(mutex_);
+    ownersWaiting_.fetch_sub(1, std::memory_order_relaxed);
+    return lock;
+}
+
 void TrkAudioFileReader::DecodeAhead(std::uint32_t bytes) {
-    const std::lock_guard lock(mutex_);
     const std::uint32_t wanted = bytes - bytes % format_.nBlockAlign;
+    for (;;) {
+        // The owner's call goes first, then decoding goes on from wherever it left the reader.
+        if (ownersWaiting_.load(std::memory_order_relaxed) != 0) {
+            std::this_thread::yield();
+            continue;
+        }
+        const std::lock_guard lock(mutex_);
+        if (!DecodeAheadSlice(wanted)) return;
+    }
+}
+
+bool TrkAudioFileReader::DecodeAheadSlice(std::uint32_t wanted) {
     const std::int64_t decodedTo = ahead_.Bytes() != 0 ? ahead_.End() : readPosition_;
-    if (ahead_.Stop() != 0 || ahead_.Bytes() >= wanted || WindowEndedAt(decodedTo)) return;
-    std::uint8_t* room = ahead_.Room(wanted);
+    if (ahead_.Stop() != 0 || ahead_.Bytes() >= wanted || WindowEndedAt(decodedTo)) return false;
+    const std::uint32_t total = std::min(wanted, ahead_.Bytes() + SliceBytes(format_));
+    std::uint8_t* room = ahead_.Room(total);
     std::uint32_t written = 0;
     std::int64_t start = 0;
     std::int64_t end = 0;
-    const HRESULT answer = stream_->Read(room, wanted - ahead_.Bytes(), &written, &start, &end);
+    const HRESULT answer = stream_->Read(room, total - ahead_.Bytes(), &written, &start, &end);
     ahead_.Add(answer, written, start, end);
+    return answer == 0 && written != 0;
 }
 
 std::uint32_t TrkAudioFileReader::CutAtWindowEnd(std::uint32_t bytes) const {
@@ -110,7 +139,7 @@ std::uint32_t TrkAudioFileReader::CutAtWindowEnd(std::uint32_t bytes) const {
 }
 
 void TrkAudioFileReader::Seek(std::int64_t time) {
-    const std::lock_guard lock(mutex_);
+    const auto lock = LockForOwner();
     MoveTo(time);
 }
 
@@ -129,7 +158,7 @@ void TrkAudioFileReader::MoveTo(std::int64_t time) {
 }
 
 void TrkAudioFileReader::SetStartTime(std::int64_t value) {
-    const std::lock_guard lock(mutex_);
+    const auto lock = LockForOwner();
     if (value == startTime_) return;
     value = std::max<std::int64_t>(value, 0);
     // The seek clamps with the window still in force.
@@ -138,7 +167,7 @@ void TrkAudioFileReader::SetStartTime(std::int64_t value) {
 }
 
 void TrkAudioFileReader::SetLength(std::int64_t value) {
-    const std::lock_guard lock(mutex_);
+    const auto lock = LockForOwner();
     if (value == length_) return;
     if (value != 0 && value < kMinLength) value = kMinLength;
     value = std::min(value, kMaxLength);

@@ -5,8 +5,11 @@
 //
 // Its owner serialises every call but DecodeAhead, which may run on another thread beside
 // them: the reader's own lock keeps that one apart, so the owner's lock need not be held while
-// the media layer decodes.
+// the media layer decodes. DecodeAhead decodes in short slices and lets an owner's call in at
+// the end of the slice it is in, so a restart (the owner holding the lock that every key press
+// shares) never waits for a whole decode-ahead.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -36,8 +39,12 @@ class TrkAudioFileReader {
 
     // Decodes on from where the data decoded ahead ends until `bytes` wait ahead of the read
     // position (or the data or the window ends), into the reader's own memory; Read takes from
-    // there first. A failure met here is raised by the Read that reaches it.
+    // there first. Another call waiting for the reader goes first, at the end of the current
+    // slice. A failure met here is raised by the Read that reaches it.
     void DecodeAhead(std::uint32_t bytes);
+
+    // Media time one slice of DecodeAhead decodes at most.
+    static constexpr std::int64_t kAheadSliceTime = 200000;  // 20 ms
 
     // Moves the read position, clamped to the window and the duration.
     void Seek(std::int64_t time);
@@ -57,6 +64,10 @@ class TrkAudioFileReader {
     std::int64_t SampleEndTime() const { return sampleEndTime_; }
 
   private:
+    // Locks for one of the owner's calls; a running DecodeAhead gives way at its next slice.
+    std::unique_lock<std::mutex> LockForOwner();
+    // One slice of DecodeAhead, with the lock held; false once nothing more is to be decoded.
+    bool DecodeAheadSlice(std::uint32_t wanted);
     // Reads the rest of `count` after the `got` bytes taken from the data decoded ahead; false
     // when no data came at all.
     bool ReadRest(std::uint8_t* buffer, std::uint32_t count, ReadAhead::Stretch* got);
@@ -81,4 +92,6 @@ class TrkAudioFileReader {
     ReadAhead ahead_;
     // Guards the stream and every member that DecodeAhead uses.
     std::mutex mutex_;
+    // Owner calls waiting for mutex_.
+    std::atomic<int> ownersWaiting_{0};
 };

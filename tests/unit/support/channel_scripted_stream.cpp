@@ -34,6 +34,7 @@ class ScriptedStream : public platform::MediaStream {
         std::copy(samples.begin(), samples.end(), static_cast<std::int16_t*>(buffer));
         *written = static_cast<std::uint32_t>(frames * kFrameBytes);
         *start = TimeOf(position_);
+        script_->deliveries.push_back({position_, frames});
         position_ += frames;
         *end = TimeOf(position_);
         if (blocked) script_->blockedReadDone = true;

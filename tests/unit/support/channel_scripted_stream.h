@@ -21,6 +21,13 @@ struct StreamScript {
     std::atomic<bool> blockNextRead = false;
     platform::AutoResetEvent release;
     std::atomic<bool> blockedReadDone = false;
+    // The first frame and the frame count of every Read that delivered data, in order (the
+    // reader's lock keeps them apart; look after the reading threads have ended).
+    struct Delivery {
+        std::uint64_t first;
+        std::uint64_t frames;
+    };
+    std::vector<Delivery> deliveries;
     // Called at the start of every Read, on the reading thread; set it before playing.
     std::function<void()> onRead;
 };
