@@ -19,6 +19,7 @@
 
 #include "platform/mixer/MixerVoice.h"
 #include "platform/mixer/SoftwareMixer.h"
+#include "platform/output/PulseConnectionAhead.h"
 #include "platform/output/PulseStreamBackend.h"
 #include "support/ChildProcess.h"
 
@@ -60,7 +61,7 @@ class PrivateSoundServer {
             {},
             folder_ / "server.log"});
         ::setenv("PULSE_SERVER", ("unix:" + Socket()).c_str(), 1);
-        answering_ = WaitFor([] { return platform::PulseStreamBackend::ServerAvailable(); },
+        answering_ = WaitFor([] { return platform::PulseConnection("probe").Ready(); },
                              milliseconds(10'000));
     }
     ~PrivateSoundServer() {
@@ -147,7 +148,7 @@ TEST(PulseStreamTest, NoServerAtTheAddressOpensNothing) {
     platform::SoftwareMixer mixer;
     platform::PulseStreamBackend stream;
     platform::PcmFormat granted;
-    EXPECT_FALSE(platform::PulseStreamBackend::ServerAvailable());
+    EXPECT_FALSE(platform::PulseConnection("probe").Ready());
     EXPECT_FALSE(stream.Open(kFormat, mixer, &granted));
     EXPECT_FALSE(stream.IsOpen());
     ::unsetenv("PULSE_SERVER");
@@ -223,6 +224,31 @@ TEST_F(PulseStreamOnPrivateServer, AStreamThatRanDryAsksForALongerBufferAndPlays
     }
     EXPECT_EQ(target, platform::kPulseLongestTargetFrames);
     EXPECT_FALSE(stream_.Lost());
+}
+
+// A connection made ahead serves the stream's first Open; the next Open (a reopen, a device
+// change) gets one made meanwhile; a connection the server dropped is never handed out.
+TEST_F(PulseStreamOnPrivateServer, OpensOnConnectionsMadeAheadAndNeverOnADroppedOne) {
+    auto ahead = std::make_shared<platform::PulseConnectionAhead>();
+    ASSERT_TRUE(ahead->ServerAnswered());
+    platform::PulseStreamBackend stream(ahead);
+    platform::PcmFormat granted;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(stream.Open(kFormat, mixer_, &granted)) << "round " << round;
+        mixer_.SetStreamFormat(granted);
+        LoopingVoice voice(mixer_);
+        stream.Start();
+        EXPECT_TRUE(voice.Advances()) << "round " << round;
+        stream.Close();
+    }
+
+    ASSERT_TRUE(ahead->ServerAnswered());
+    server_.Kill();
+    EXPECT_TRUE(
+        WaitFor([&] { return !platform::PulseConnection("probe").Ready(); }, milliseconds(5'000)));
+    EXPECT_EQ(ahead->Take(), nullptr) << "the connection made before the server went away";
+    EXPECT_FALSE(stream.Open(kFormat, mixer_, &granted));
+    EXPECT_FALSE(ahead->ServerAnswered());
 }
 
 }  // namespace

@@ -26,6 +26,12 @@ PcmFormat PlayableFormat(const SDL_AudioSpec& audioSpec) {
 
 }  // namespace
 
+SdlSoundSystem::SdlSoundSystem() {
+    if (session_.Driver() == "pulseaudio" && !CurrentOutputTuning().sdlOnly) {
+        pulseAhead_ = std::make_shared<PulseConnectionAhead>();
+    }
+}
+
 HRESULT SdlSoundSystem::Enumerate(const LPDSENUMCALLBACK& callback) {
     if (!callback("", kDefaultDeviceDescription) || !session_.Ready()) return DS_OK;
     const int count = SDL_GetNumAudioDevices(0);
@@ -43,9 +49,8 @@ HRESULT SdlSoundSystem::Create(const std::string& guid, LPDIRECTSOUND* device) {
 }
 
 std::shared_ptr<StreamBackend> SdlSoundSystem::Backend(const std::string& guid) const {
-    if (guid.empty() && session_.Driver() == "pulseaudio" && !CurrentOutputTuning().sdlOnly &&
-        PulseStreamBackend::ServerAvailable()) {
-        return std::make_shared<PulseStreamBackend>();
+    if (guid.empty() && pulseAhead_ && pulseAhead_->ServerAnswered()) {
+        return std::make_shared<PulseStreamBackend>(pulseAhead_);
     }
     return std::make_shared<SdlStreamBackend>(guid);
 }

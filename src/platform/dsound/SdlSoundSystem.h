@@ -2,14 +2,16 @@
 // The system's sound service through SDL2: lists SDL's output devices and opens one as a
 // SoundDevice playing through an SDL audio stream. Where SDL itself would play through
 // PulseAudio, the system default plays through a PulseAudio stream of our own instead, whose
-// short, finely refilled buffer SDL cannot ask for (PulseStreamBackend.h); a benchmark's
-// OutputTuning (StreamBackend.h) can keep SDL's stream there too.
+// short, finely refilled buffer SDL cannot ask for (PulseStreamBackend.h), on a connection
+// made ahead from the start (PulseConnectionAhead.h); a benchmark's OutputTuning
+// (StreamBackend.h) can keep SDL's stream there too.
 
 #include <memory>
 #include <string>
 
 #include "platform/dsound/SoundSystem.h"
 #include "platform/mixer/PcmFormat.h"
+#include "platform/output/PulseConnectionAhead.h"
 #include "platform/output/SdlAudioSession.h"
 #include "platform/output/StreamBackend.h"
 
@@ -17,6 +19,8 @@ namespace platform {
 
 class SdlSoundSystem : public SoundSystem {
   public:
+    SdlSoundSystem();
+
     // The system default (empty identifier, kDefaultDeviceDescription), then every SDL output
     // device, its name serving as both identifier and description.
     HRESULT Enumerate(const LPDSENUMCALLBACK& callback) override;
@@ -31,6 +35,8 @@ class SdlSoundSystem : public SoundSystem {
     std::shared_ptr<StreamBackend> Backend(const std::string& guid) const;
 
     SdlAudioSession session_;
+    // Null where the default device plays through SDL.
+    std::shared_ptr<PulseConnectionAhead> pulseAhead_;
 };
 
 }  // namespace platform

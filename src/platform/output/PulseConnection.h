@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// The loop thread of a connection that plays renders the mixer; tests find it by this name.
+inline constexpr char kPulseRenderThreadName[] = "batukey-audio";
+
 class PulseConnection {
   public:
     // Connects to the server that the user's setup names (PULSE_SERVER among others) and

@@ -31,13 +31,10 @@ PulseStreamBackend::~PulseStreamBackend() {
     Close();
 }
 
-bool PulseStreamBackend::ServerAvailable() {
-    return PulseConnection("batukey-probe").Ready();
-}
-
 bool PulseStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer, PcmFormat* granted) {
     Close();
-    connection_ = std::make_unique<PulseConnection>("batukey-audio");
+    if (ahead_) connection_ = ahead_->Take();
+    if (!connection_) connection_ = std::make_unique<PulseConnection>(kPulseRenderThreadName);
     format_ = wanted;
     mixer_ = &mixer;
     blockFrames_ = Scaled(OutputBlockFrames(kPulseBlockFrames), wanted.rate);

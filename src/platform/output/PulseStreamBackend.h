@@ -14,8 +14,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "platform/output/PulseConnection.h"
+#include "platform/output/PulseConnectionAhead.h"
 #include "platform/output/StreamBackend.h"
 #include "platform/output/StreamTimeline.h"
 
@@ -34,13 +36,12 @@ constexpr std::uint32_t kPulseBlockFrames = 96;
 
 class PulseStreamBackend : public StreamBackend {
   public:
-    PulseStreamBackend() = default;
+    // `ahead`, when given, supplies the connections the stream opens on.
+    explicit PulseStreamBackend(std::shared_ptr<PulseConnectionAhead> ahead = nullptr)
+        : ahead_(std::move(ahead)) {}
     ~PulseStreamBackend() override;
     PulseStreamBackend(const PulseStreamBackend&) = delete;
     PulseStreamBackend& operator=(const PulseStreamBackend&) = delete;
-
-    // True when a PulseAudio server answers (PULSE_SERVER or the user's own).
-    static bool ServerAvailable();
 
     bool Open(const PcmFormat& wanted, SoftwareMixer& mixer, PcmFormat* granted) override;
     bool IsOpen() const override { return stream_ != nullptr; }
@@ -65,6 +66,7 @@ class PulseStreamBackend : public StreamBackend {
     // Renders whole blocks for up to `bytes` bytes the server has room for.
     void Fill(std::size_t bytes) noexcept;
 
+    const std::shared_ptr<PulseConnectionAhead> ahead_;
     std::unique_ptr<PulseConnection> connection_;
     pa_stream* stream_ = nullptr;
     SoftwareMixer* mixer_ = nullptr;
