@@ -1,11 +1,10 @@
 #include "platform/output/PulseStreamBackend.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 
 #include "platform/mixer/SoftwareMixer.h"
 #include "platform/system/Clock.h"
+#include "platform/system/RealtimePriority.h"
 
 namespace platform {
 
@@ -15,14 +14,6 @@ constexpr std::uint32_t kReferenceRate = 48000;
 
 std::uint32_t Scaled(std::uint32_t frames, std::uint32_t rate) {
     return std::max(1u, static_cast<std::uint32_t>(std::uint64_t{frames} * rate / kReferenceRate));
-}
-
-// The rendering thread asks for real-time scheduling; without the right to it, it renders at
-// the normal priority.
-void RaisePriority() noexcept {
-    sched_param param{};
-    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
-    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
 
 }  // namespace
@@ -129,7 +120,7 @@ void PulseStreamBackend::OnState(pa_stream* stream, void* self) noexcept {
 void PulseStreamBackend::OnWritable(pa_stream*, std::size_t bytes, void* self) noexcept {
     auto* backend = static_cast<PulseStreamBackend*>(self);
     if (!backend->priorityRaised_) {
-        RaisePriority();
+        RaiseRenderThreadPriority();
         backend->priorityRaised_ = true;
     }
     if (backend->started_) backend->Fill(bytes);
