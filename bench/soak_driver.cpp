@@ -29,6 +29,7 @@
 #include "engine/DeviceList.h"
 #include "engine/TrkDSMixerChannel.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/output/StreamBackend.h"
 #include "platform/system/ExeName.h"
 
 namespace {
@@ -183,6 +184,11 @@ int Run(int argc, char** argv) {
                     soak.deviceSwitches, errors.count);
         std::printf("resident memory: %ld kB after warm-up, %ld kB at the end\n",
                     soak.rssAfterWarmUp, soak.rssAtEnd);
+        std::printf(
+            "output underflows: %llu (the sound server played silence), server buffer "
+            "up to %u frames\n",
+            static_cast<unsigned long long>(platform::OutputUnderflows()),
+            platform::OutputBufferFramesReached());
         std::printf("soak: stuck channels %d, RSS growth after warm-up %ld kB, errors %d\n",
                     soak.stuckChannels, growth, errors.count);
         result = soak.stuckChannels == 0 && errors.count == 0 ? 0 : 1;

@@ -43,6 +43,7 @@ bool PulseStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer, Pcm
         Close();
         return false;
     }
+    RecordOutputBufferFrames(TargetFrames());
     *granted = wanted;
     return true;
 }
@@ -135,6 +136,7 @@ void PulseStreamBackend::OnUnderflow(pa_stream* stream, void* self) noexcept {
     const std::uint32_t target = backend->TargetFrames();
     if (target >= backend->longestTargetFrames_) return;
     backend->targetFrames_ = std::min(target * 3 / 2, backend->longestTargetFrames_);
+    RecordOutputBufferFrames(backend->TargetFrames());
     const pa_buffer_attr attr = backend->BufferAttributes();
     pa_operation* change = pa_stream_set_buffer_attr(stream, &attr, nullptr, nullptr);
     if (change != nullptr) pa_operation_unref(change);
