@@ -331,6 +331,7 @@ struct Options {
     std::string server = "pulseaudio";
     int rounds = 60;
     int dropoutSeconds = 60;
+    std::optional<int> seconds;  // --seconds, before the dropout seconds counted without a name
     bool load = false;
     std::optional<std::string> asUser;
     bool allConditions = false;
@@ -352,7 +353,7 @@ bool ParseOption(std::string_view argument, Options* options) {
     if (const auto server = Value(argument, "--server=")) {
         options->server = *server;
     } else if (const auto seconds = Value(argument, "--seconds=")) {
-        options->dropoutSeconds = Number(*seconds);
+        options->seconds = Number(*seconds);
     } else if (argument == "--load") {
         options->load = true;
     } else if (const auto user = Value(argument, "--as-user=")) {
@@ -373,21 +374,18 @@ bool ParseOption(std::string_view argument, Options* options) {
 std::optional<Options> ParseOptions(int argc, char** argv) {
     Options options;
     std::vector<const char*> counts;
-    std::optional<int> seconds;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument(argv[i]);
         if (!argument.starts_with("--")) {
             counts.push_back(argv[i]);
         } else if (!ParseOption(argument, &options)) {
             return std::nullopt;
-        } else if (argument.starts_with("--seconds=")) {
-            seconds = options.dropoutSeconds;
         }
     }
     if (counts.size() > 2) return std::nullopt;
     if (!counts.empty()) options.rounds = std::atoi(counts[0]);
     if (counts.size() == 2) options.dropoutSeconds = std::atoi(counts[1]);
-    if (seconds) options.dropoutSeconds = *seconds;
+    if (options.seconds) options.dropoutSeconds = *options.seconds;
     const bool known = options.server == "pulseaudio" || options.server == "pipewire";
     if (!known || options.rounds < 1 || options.dropoutSeconds < 1) return std::nullopt;
     return options;
