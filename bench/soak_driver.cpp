@@ -1,8 +1,9 @@
 // The soak run's driver: the real main window, started as the program starts it in a program
 // folder prepared by bench/soak.sh, struck with real key events at a steady rate over every
 // bound key, with the output device switched at intervals. It watches for stuck channels (still
-// playing long after their sound ended) and for growth of the resident memory, and prints its
-// figures; the last line is the one-line summary.
+// playing long after their sound ended), for growth of the resident memory and for the output
+// running dry (the underflows the output layer counts), and prints its figures; the last line
+// is the one-line summary.
 //
 //   soak_driver <program-folder> <seconds> [presses-per-second] [device-switch-seconds]
 //
