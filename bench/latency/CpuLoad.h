@@ -1,6 +1,6 @@
 #pragma once
 // A machine kept busy: one process per core spinning at normal priority, as a user's other work
-// would (the "two busy loops" on two cores). Started by the constructor, ended with the
+// would (two busy loops on a two-core machine). Started by the constructor, ended with the
 // object; each also ends with the benchmark should that die first.
 
 #include <sys/types.h>
