@@ -10,10 +10,17 @@
 // continuous tone plays through the window's mixer while 8 other keys are struck 10 times a
 // second; every stretch of silence inside the tone is a dropout.
 //
-//   bench_latency [--server=pulseaudio|pipewire] [rounds] [dropout seconds]
-// (defaults pulseaudio, 60 and 60). The server names the desktop's sound server, which
-// `scripts/e2e-env.sh start DIR SERVER` started: the benchmark refuses to label figures of
-// one server with the other's name.
+//   bench_latency [--server=pulseaudio|pipewire] [--seconds=N] [--load] [--as-user=NAME]
+//                 [--conditions=all] [rounds] [dropout seconds]
+// (defaults pulseaudio, 60 and 60; --seconds=N is the dropout run's length too). The server
+// names the desktop's sound server, which `scripts/e2e-env.sh start DIR SERVER` started: the
+// benchmark refuses to label figures of one server with the other's name. --load keeps every
+// core busy at normal priority for the whole run; --as-user runs the measuring run as that
+// ordinary user (latency/MeasuringRun.h says what the user needs); --conditions=all runs the
+// four conditions (idle and loaded, as root and as the user, batukey-e2e unless --as-user
+// names one) one after another and prints one table.
+// The first key press after the program starts (which makes the device) is reported apart
+// from the steady presses.
 // The output buffer (SDL's, or the server buffer of Batukey's own PulseAudio stream) and
 // SDL_mixer's follow BATUKEY_OUTPUT_FRAMES when set, the own stream's render block
 // BATUKEY_OUTPUT_BLOCK; BATUKEY_OUTPUT=sdl makes Batukey play through SDL as well. The benchmark
@@ -21,6 +28,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -44,6 +52,10 @@
 #include "app/uRotinas.h"
 #include "decode/rkAudioFileRead.h"
 #include "engine/DeviceList.h"
+#include "latency/Conditions.h"
+#include "latency/CpuLoad.h"
+#include "latency/LatencyFigures.h"
+#include "latency/MeasuringRun.h"
 #include "platform/mixer/MixerVoice.h"
 #include "platform/mixer/SoftwareMixer.h"
 #include "platform/output/PulseStreamBackend.h"
@@ -52,6 +64,7 @@
 #include "platform/output/StreamBackend.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ExeName.h"
+#include "platform/system/RealtimePriority.h"
 #include "testkit/SinkRecorder.h"
 #include "testkit/SoundFiles.h"
 #include "testkit/Stats.h"
@@ -270,6 +283,7 @@ void WriteProgramFolder(const QTemporaryDir& dir, double toneSeconds) {
 }
 
 struct Latencies {
+    Clock::time_point firstKey;  // the first press after the start, unrecorded among the rest
     std::vector<Clock::time_point> key, playKey, sdlMixer;
 };
 
@@ -286,7 +300,10 @@ Latencies TriggerRounds(TFrmCenter& window, Mix_Chunk* chunk, int rounds) {
         const auto mixer = Clock::now();
         Mix_PlayChannel(-1, chunk, 0);
         WaitWithEvents(kTriggerSpacing);
-        if (round < 0) continue;
+        if (round < 0) {
+            triggers.firstKey = key;
+            continue;
+        }
         triggers.key.push_back(key);
         triggers.playKey.push_back(direct);
         triggers.sdlMixer.push_back(mixer);
@@ -308,32 +325,76 @@ std::size_t DropoutRun(TFrmCenter& window, testkit::SinkRecorder& recorder, int 
 
 // ---- options ----
 
+constexpr char kDefaultUser[] = "batukey-e2e";
+
 struct Options {
     std::string server = "pulseaudio";
     int rounds = 60;
     int dropoutSeconds = 60;
+    std::optional<int> seconds;  // --seconds, before the dropout seconds counted without a name
+    bool load = false;
+    std::optional<std::string> asUser;
+    bool allConditions = false;
+    int reportFd = -1;  // where a measuring run writes its figures for the run that started it
 };
 
-// [--server=pulseaudio|pipewire] [rounds >= 1] [dropout seconds >= 1], or nothing when the
-// arguments say something else.
+// The text after `prefix` when `argument` starts with it.
+std::optional<std::string_view> Value(std::string_view argument, std::string_view prefix) {
+    if (!argument.starts_with(prefix)) return std::nullopt;
+    return argument.substr(prefix.size());
+}
+
+int Number(std::string_view text) {
+    return std::atoi(std::string(text).c_str());
+}
+
+// Reads one --option into `options`; false for an option it does not know.
+bool ParseOption(std::string_view argument, Options* options) {
+    if (const auto server = Value(argument, "--server=")) {
+        options->server = *server;
+    } else if (const auto seconds = Value(argument, "--seconds=")) {
+        options->seconds = Number(*seconds);
+    } else if (argument == "--load") {
+        options->load = true;
+    } else if (const auto user = Value(argument, "--as-user=")) {
+        options->asUser = std::string(*user);
+    } else if (const auto conditions = Value(argument, "--conditions=")) {
+        options->allConditions = *conditions == "all";
+        return options->allConditions;
+    } else if (const auto fd = Value(argument, "--report-fd=")) {
+        options->reportFd = Number(*fd);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The options above, then [rounds >= 1] [dropout seconds >= 1]; nothing when the arguments
+// say something else.
 std::optional<Options> ParseOptions(int argc, char** argv) {
-    constexpr std::string_view kServer = "--server=";
     Options options;
     std::vector<const char*> counts;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument(argv[i]);
-        if (argument.starts_with(kServer)) {
-            options.server = argument.substr(kServer.size());
-        } else {
+        if (!argument.starts_with("--")) {
             counts.push_back(argv[i]);
+        } else if (!ParseOption(argument, &options)) {
+            return std::nullopt;
         }
     }
     if (counts.size() > 2) return std::nullopt;
     if (!counts.empty()) options.rounds = std::atoi(counts[0]);
     if (counts.size() == 2) options.dropoutSeconds = std::atoi(counts[1]);
+    if (options.seconds) options.dropoutSeconds = *options.seconds;
     const bool known = options.server == "pulseaudio" || options.server == "pipewire";
     if (!known || options.rounds < 1 || options.dropoutSeconds < 1) return std::nullopt;
     return options;
+}
+
+// The arguments of a measuring run of `options` in a process of its own.
+std::vector<std::string> MeasuringArguments(const Options& options) {
+    return {"--server=" + options.server, "--seconds=" + std::to_string(options.dropoutSeconds),
+            std::to_string(options.rounds)};
 }
 
 // The desktop runs the server asked for: e2e-env.sh's env file names it in SOUND_SERVER.
@@ -351,6 +412,49 @@ bool OnServer(const std::string& server) {
         return false;
     }
     return true;
+}
+
+// Milliseconds from the first press after the start to its sound; -1 when none was heard.
+double FirstPress(const testkit::SinkRecording& recording, Clock::time_point trigger) {
+    std::size_t missed = 0;
+    const std::vector<double> ms = Onsets(recording, {trigger}, &missed);
+    return ms.empty() ? -1 : ms.front();
+}
+
+void PrintFirstPress(double ms, double steadyMedian) {
+    if (ms < 0) {
+        std::printf("first press after start: not heard within %lld ms\n",
+                    static_cast<long long>(kSearchWindow.count()));
+        return;
+    }
+    std::printf("first press after start: %.2f ms (%.2f x the steady median)\n", ms,
+                steadyMedian > 0 ? ms / steadyMedian : 0.0);
+}
+
+LatencyFigures Figures(const Summary& key, double sdlMixerMedian, double firstPress,
+                       std::size_t gaps) {
+    LatencyFigures figures;
+    figures.keyMedianMs = key.median;
+    figures.keyP5Ms = key.p5;
+    figures.keyP95Ms = key.p95;
+    figures.sdlMixerMedianMs = sdlMixerMedian;
+    figures.firstPressMs = firstPress;
+    figures.gaps = gaps;
+    figures.underflows = platform::OutputUnderflows();
+    figures.bufferFrames = platform::OutputBufferFramesReached();
+    figures.priority =
+        platform::DescribeRenderPriority(platform::AwaitRenderPriority(std::chrono::seconds(1)));
+    return figures;
+}
+
+// The figures for the run that started this one, when one did.
+void Report(int fd, const LatencyFigures& figures) {
+    if (fd < 0) return;
+    const std::string line = Serialise(figures);
+    if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+        std::fprintf(stderr, "bench_latency: cannot report the figures\n");
+    }
+    close(fd);
 }
 
 int Run(const Options& options) {
@@ -406,6 +510,8 @@ int Run(const Options& options) {
         Print("SDL_mixer", mixer);
         const double ratio = mixer.median > 0 ? key.median / mixer.median : 0;
         std::printf("ratio of medians key/SDL_mixer %.2f (goal <= 1.0)\n", ratio);
+        const double firstPress = FirstPress(recording, triggers.firstKey);
+        PrintFirstPress(firstPress, key.median);
 
         const Summary timeline = MixerTimeline(rounds);
         std::printf(
@@ -419,6 +525,11 @@ int Run(const Options& options) {
             dropoutSeconds, kDrumKeys,
             static_cast<long long>(
                 std::chrono::duration_cast<std::chrono::milliseconds>(kDrumPeriod).count()));
+        const LatencyFigures figures = Figures(key, mixer.median, firstPress, gaps);
+        std::printf("output: %llu underflows, server buffer up to %u frames, render thread %s\n",
+                    static_cast<unsigned long long>(figures.underflows), figures.bufferFrames,
+                    figures.priority.c_str());
+        Report(options.reportFd, figures);
         const bool met = ratio <= 1.0 && key.median <= kGoalMs &&
                          timeline.p95 - timeline.p5 <= kJitterGoalMs && gaps == 0;
         std::printf(
@@ -436,18 +547,47 @@ int Run(const Options& options) {
     return result;
 }
 
+// Each condition in a fresh process, then the table.
+int RunConditions(const Options& options) {
+    const std::string user = options.asUser.value_or(kDefaultUser);
+    std::vector<ConditionResult> results;
+    for (const Condition& condition : kConditions) {
+        std::printf("\n== %s%s ==\n", condition.name,
+                    condition.ordinaryUser ? (" (" + user + ")").c_str() : "");
+        std::optional<CpuLoad> load;
+        if (condition.loaded) load.emplace();
+        const std::optional<std::string> as =
+            condition.ordinaryUser ? std::optional(user) : std::nullopt;
+        const MeasuringRunResult run = RunMeasurement(as, MeasuringArguments(options));
+        results.push_back({condition, ParseFigures(run.report)});
+    }
+    return PrintConditions(results) ? 0 : 1;
+}
+
+// One run, on a loaded machine when asked, as another user when asked.
+int RunOne(const Options& options) {
+    std::optional<CpuLoad> load;
+    if (options.load) {
+        load.emplace();
+        std::fprintf(stderr, "bench_latency: %d busy processes at normal priority\n",
+                     load->Processes());
+    }
+    if (options.asUser) return RunMeasurement(options.asUser, MeasuringArguments(options)).exitCode;
+    return Run(options);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::optional<Options> options = ParseOptions(argc, argv);
     if (!options) {
         std::fprintf(stderr,
-                     "usage: bench_latency [--server=pulseaudio|pipewire] [rounds >= 1] "
-                     "[dropout seconds >= 1]\n");
+                     "usage: bench_latency [--server=pulseaudio|pipewire] [--seconds=N] [--load] "
+                     "[--as-user=NAME] [--conditions=all] [rounds >= 1] [dropout seconds >= 1]\n");
         return 2;
     }
     try {
-        return Run(*options);
+        return options->allConditions ? RunConditions(*options) : RunOne(*options);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_latency: %s\n", error.what());
         return 2;

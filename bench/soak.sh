@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Soak run (not part of CI): the real main window under Xvfb with a PulseAudio null sink,
 # struck 30 times a second over 32 bound sounds for 10 minutes, the output device switched
-# every 20 s. Reports crashes, stuck channels and the growth of resident memory after the first
-# minute.
+# every 20 s. Reports crashes, stuck channels, the output's underflows and the growth of
+# resident memory after the first minute.
 #
 #   bench/soak.sh [seconds]        default 600; built in build-soak/ (or $SOAK_BUILD_DIR)
 set -euo pipefail

@@ -1,8 +1,9 @@
 // The soak run's driver: the real main window, started as the program starts it in a program
 // folder prepared by bench/soak.sh, struck with real key events at a steady rate over every
 // bound key, with the output device switched at intervals. It watches for stuck channels (still
-// playing long after their sound ended) and for growth of the resident memory, and prints its
-// figures; the last line is the one-line summary.
+// playing long after their sound ended), for growth of the resident memory and for the output
+// running dry (the underflows the output layer counts), and prints its figures; the last line
+// is the one-line summary.
 //
 //   soak_driver <program-folder> <seconds> [presses-per-second] [device-switch-seconds]
 //
@@ -29,6 +30,7 @@
 #include "engine/DeviceList.h"
 #include "engine/TrkDSMixerChannel.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/output/StreamBackend.h"
 #include "platform/system/ExeName.h"
 
 namespace {
@@ -183,6 +185,11 @@ int Run(int argc, char** argv) {
                     soak.deviceSwitches, errors.count);
         std::printf("resident memory: %ld kB after warm-up, %ld kB at the end\n",
                     soak.rssAfterWarmUp, soak.rssAtEnd);
+        std::printf(
+            "output underflows: %llu (the sound server played silence), server buffer "
+            "up to %u frames\n",
+            static_cast<unsigned long long>(platform::OutputUnderflows()),
+            platform::OutputBufferFramesReached());
         std::printf("soak: stuck channels %d, RSS growth after warm-up %ld kB, errors %d\n",
                     soak.stuckChannels, growth, errors.count);
         result = soak.stuckChannels == 0 && errors.count == 0 ? 0 : 1;

@@ -6,10 +6,10 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsdl2-dev libsdl2-mixer-dev libsndfile1-dev libspeexdsp-dev libpulse-dev
+  libsdl2-dev libsdl2-mixer-dev libsndfile1-dev libspeexdsp-dev libpulse-dev libdbus-1-dev
   libgtest-dev libgmock-dev
   xvfb xauth xdotool openbox x11-utils imagemagick
-  pulseaudio pulseaudio-utils sox
+  pulseaudio pulseaudio-utils sox dbus-daemon
   pipewire pipewire-bin pipewire-pulse wireplumber
   fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev

@@ -1,7 +1,8 @@
 // The program's own PulseAudio output stream, on a sound server of the test's own: it plays
 // what the mixer renders, refuses an address where no server answers, and reports the stream
 // lost when the server goes away while it plays, so the next key press opens a device again,
-// and a stream that ran dry asks for a longer buffer and plays on.
+// a stream that ran dry asks for a longer buffer and plays on, and its render thread runs at
+// the priority the program records for it.
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "platform/mixer/SoftwareMixer.h"
 #include "platform/output/PulseConnectionAhead.h"
 #include "platform/output/PulseStreamBackend.h"
+#include "platform/system/RealtimePriority.h"
 #include "support/ChildProcess.h"
 
 namespace {
@@ -192,6 +195,35 @@ TEST_F(PulseStreamOnPrivateServer, ReopensAfterCloseAndRendersAgain) {
         stream_.Start();
         EXPECT_TRUE(voice.Advances()) << "round " << round;
         stream_.Close();
+    }
+}
+
+// What the kernel says of thread `tid`'s scheduling, in the words of DescribeRenderPriority.
+std::string KernelPriority(pid_t tid) {
+    const int policy = ::sched_getscheduler(tid) & ~SCHED_RESET_ON_FORK;
+    sched_param param{};
+    ::sched_getparam(tid, &param);
+    return policy == SCHED_FIFO ? "SCHED_FIFO " + std::to_string(param.sched_priority) : "normal";
+}
+
+// The recorded priority as the kernel would name it.
+std::string RecordedPriority(platform::RenderPriorityState state) {
+    const bool realTime = state.kind == platform::RenderPriorityKind::kFifo ||
+                          state.kind == platform::RenderPriorityKind::kRtkit;
+    return realTime ? "SCHED_FIFO " + std::to_string(state.priority) : "normal";
+}
+
+TEST_F(PulseStreamOnPrivateServer, TheRenderThreadRunsAtThePriorityTheProgramRecords) {
+    ASSERT_TRUE(Open());
+    LoopingVoice voice(mixer_);
+    stream_.Start();
+    ASSERT_TRUE(voice.Advances());
+    const auto recorded = platform::AwaitRenderPriority(std::chrono::seconds(2));
+    EXPECT_EQ(KernelPriority(ThreadNamed("batukey-audio")), RecordedPriority(recorded))
+        << platform::DescribeRenderPriority(recorded);
+    // Root may set it directly.
+    if (::geteuid() == 0) {
+        EXPECT_EQ(recorded.kind, platform::RenderPriorityKind::kFifo);
     }
 }
 

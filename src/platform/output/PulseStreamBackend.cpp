@@ -1,11 +1,10 @@
 #include "platform/output/PulseStreamBackend.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 
 #include "platform/mixer/SoftwareMixer.h"
 #include "platform/system/Clock.h"
+#include "platform/system/RealtimePriority.h"
 
 namespace platform {
 
@@ -15,14 +14,6 @@ constexpr std::uint32_t kReferenceRate = 48000;
 
 std::uint32_t Scaled(std::uint32_t frames, std::uint32_t rate) {
     return std::max(1u, static_cast<std::uint32_t>(std::uint64_t{frames} * rate / kReferenceRate));
-}
-
-// The rendering thread asks for real-time scheduling; without the right to it, it renders at
-// the normal priority.
-void RaisePriority() noexcept {
-    sched_param param{};
-    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
-    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
 
 }  // namespace
@@ -49,6 +40,7 @@ bool PulseStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer, Pcm
         Close();
         return false;
     }
+    RecordOutputBufferFrames(TargetFrames());
     *granted = wanted;
     return true;
 }
@@ -126,7 +118,7 @@ void PulseStreamBackend::OnState(pa_stream* stream, void* self) noexcept {
 void PulseStreamBackend::OnWritable(pa_stream*, std::size_t bytes, void* self) noexcept {
     auto* backend = static_cast<PulseStreamBackend*>(self);
     if (!backend->priorityRaised_) {
-        RaisePriority();
+        RaiseRenderThreadPriority();
         backend->priorityRaised_ = true;
     }
     if (backend->started_) backend->Fill(bytes);
@@ -141,6 +133,7 @@ void PulseStreamBackend::OnUnderflow(pa_stream* stream, void* self) noexcept {
     const std::uint32_t target = backend->TargetFrames();
     if (target >= backend->longestTargetFrames_) return;
     backend->targetFrames_ = std::min(target * 3 / 2, backend->longestTargetFrames_);
+    RecordOutputBufferFrames(backend->TargetFrames());
     const pa_buffer_attr attr = backend->BufferAttributes();
     pa_operation* change = pa_stream_set_buffer_attr(stream, &attr, nullptr, nullptr);
     if (change != nullptr) pa_operation_unref(change);

@@ -16,6 +16,7 @@ constexpr std::uint32_t kMaxTunedBlock = 1024;
 OutputTuning tuning;
 
 std::atomic<std::uint64_t> underflows{0};
+std::atomic<std::uint32_t> bufferFramesReached{0};
 
 }  // namespace
 
@@ -47,6 +48,17 @@ std::uint64_t OutputUnderflows() noexcept {
 
 void CountOutputUnderflow() noexcept {
     underflows.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint32_t OutputBufferFramesReached() noexcept {
+    return bufferFramesReached.load(std::memory_order_relaxed);
+}
+
+void RecordOutputBufferFrames(std::uint32_t frames) noexcept {
+    std::uint32_t reached = bufferFramesReached.load(std::memory_order_relaxed);
+    while (frames > reached &&
+           !bufferFramesReached.compare_exchange_weak(reached, frames, std::memory_order_relaxed)) {
+    }
 }
 
 }  // namespace platform

@@ -31,6 +31,12 @@ std::uint32_t OutputBlockFrames(std::uint32_t defaultFrames);
 std::uint64_t OutputUnderflows() noexcept;
 void CountOutputUnderflow() noexcept;
 
+// The largest server buffer, in frames, that an output stream of this process asked for since
+// it started (our own PulseAudio stream grows it while the stream runs dry); read by the
+// benchmarks. 0 before such a stream opened.
+std::uint32_t OutputBufferFramesReached() noexcept;
+void RecordOutputBufferFrames(std::uint32_t frames) noexcept;
+
 class StreamBackend {
   public:
     virtual ~StreamBackend() = default;
