@@ -50,9 +50,11 @@ constexpr std::array<std::string_view, kLevelCount> kHeaders{"control", "global"
 using Opcodes = std::array<std::optional<std::string>, kOpcodeCount>;
 
 // An #include inside an included file is followed this deep, so a file that includes itself
-// ends; the whole text read stays within a bound however the files multiply.
+// ends; the files read and their text stay within a bound however the includes multiply (kits
+// include a few dozen small files).
 constexpr int kMaxIncludeDepth = 8;
-constexpr std::size_t kMaxTotalText = 16 * 1024 * 1024;
+constexpr int kMaxIncludes = 256;
+constexpr std::size_t kMaxTotalText = 8 * 1024 * 1024;
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
@@ -206,7 +208,11 @@ class SfzReader {
         rest = Trimmed(rest);
         if (rest.size() < 2 || rest.front() != '"') return;
         const std::size_t close = rest.find('"', 1);
-        if (close == std::string_view::npos || depth >= kMaxIncludeDepth || !readInclude_) return;
+        if (close == std::string_view::npos || depth >= kMaxIncludeDepth || !readInclude_ ||
+            includesRead_ == kMaxIncludes) {
+            return;
+        }
+        ++includesRead_;
         const std::string path = ForwardSlashes(std::string(rest.substr(1, close - 1)));
         const std::optional<std::string> text =
             readInclude_(path.starts_with('/') ? path : folder_ + path);
@@ -322,6 +328,7 @@ class SfzReader {
     std::map<std::string, std::string> defines_;
     std::vector<SfzRegion> regions_;
     std::size_t textRead_ = 0;
+    int includesRead_ = 0;
     bool inBlockComment_ = false;
 };
 

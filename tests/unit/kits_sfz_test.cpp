@@ -136,6 +136,19 @@ INSTANTIATE_TEST_SUITE_P(
         SfzCase{"CrLfLines", "<region>\r\nsample=a.wav\r\nkey=36\r\n", {{"/kit/a.wav", 36}}}),
     [](const testing::TestParamInfo<SfzCase>& info) { return info.param.name; });
 
+// Each file including two more would read 510 files eight levels deep.
+TEST(SfzIncludes, FanningOutStopsAfterAFewHundredFiles) {
+    int reads = 0;
+    const kits::SfzIncludeReader fanOut = [&](const std::string&) {
+        ++reads;
+        return std::optional<std::string>(
+            "#include \"a\"\n#include \"b\"\n<region> sample=x.wav\n");
+    };
+    const auto regions = kits::ParseSfz("#include \"a\"\n#include \"b\"\n", "/kit/", fanOut);
+    EXPECT_EQ(reads, 256);
+    EXPECT_EQ(regions.size(), 256u);
+}
+
 TEST(SfzInstruments, GroupRegionsByNoteAndKeepTheLoudestFirstRoundRobin) {
     const auto regions = Parse(
         "<group> key=38\n"
