@@ -27,6 +27,7 @@ constexpr int kButtonTop = 336;
 constexpr QSize kButtonSize(81, 25);
 constexpr int kKeyColumnWidth = 70;
 constexpr int kSoundColumnWidth = 150;
+constexpr int kRowHeight = 20;  // a kit of a dozen sounds fits without scrolling
 constexpr QColor kNotPlayingColor(128, 128, 128);
 
 QString Text(const std::string& text) {
@@ -95,6 +96,7 @@ void TFrmKitPreview::CreateTable() {
     Table->setHorizontalHeaderLabels(
         {Text(KitTexts.keyColumn), Text(KitTexts.soundColumn), Text(KitTexts.fileColumn)});
     Table->verticalHeader()->hide();
+    Table->verticalHeader()->setDefaultSectionSize(kRowHeight);
     Table->setColumnWidth(kKeyColumn, kKeyColumnWidth);
     Table->setColumnWidth(kSoundColumn, kSoundColumnWidth);
     Table->horizontalHeader()->setStretchLastSection(true);
