@@ -2,6 +2,8 @@
 // dialog, and bound as the user chooses there.
 
 #include <QString>
+#include <optional>
+#include <string>
 
 #include "app/KitImport.h"
 #include "app/KitTexts.h"

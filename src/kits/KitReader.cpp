@@ -86,7 +86,10 @@ Kit KitAt(const fs::path& path) {
 }  // namespace
 
 Kit ReadKit(const std::string& path) {
-    Kit kit = KitAt(fs::path(path));
+    // The key map keeps the sounds' paths, which must not depend on the current folder.
+    std::error_code error;
+    const fs::path absolute = fs::absolute(fs::path(path), error);
+    Kit kit = KitAt(error ? fs::path(path) : absolute);
     if (kit.sounds.empty()) throw KitError(KitProblem::NotAKit, "it names no sound file");
     return kit;
 }

@@ -16,7 +16,7 @@ struct Kit {
 };
 
 // Raises KitError when `path` is none of these, cannot be read, is malformed, or offers no
-// sound at all. The sounds' files are not opened here.
+// sound at all. The sounds' files are full paths; they are not opened here.
 Kit ReadKit(const std::string& path);
 
 }  // namespace kits

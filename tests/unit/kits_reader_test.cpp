@@ -101,6 +101,16 @@ TEST_F(KitFolder, DrumkitXmlAndSfzFilesOpenByName) {
     EXPECT_EQ(Shown(kits::PlanKit(sfz)), std::vector<std::string>{"kick   plays"});
 }
 
+TEST_F(KitFolder, GivenByARelativePathHasSoundsWithFullPaths) {
+    Sound("kit/kick.wav");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    const kits::Kit kit = kits::ReadKit("kit");
+    std::filesystem::current_path(before);
+    ASSERT_EQ(kit.sounds.size(), 1u);
+    EXPECT_EQ(kit.sounds[0].file, folder.File("kit/kick.wav"));
+}
+
 TEST_F(KitFolder, WhatIsNoKitOrPlaysNothingIsRefusedWithItsProblem) {
     using kits::KitProblem;
     Sound("lone.wav");
