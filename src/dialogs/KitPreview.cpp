@@ -6,7 +6,6 @@
 #include <QKeySequence>
 #include <QScreen>
 #include <QTableWidget>
-#include <algorithm>
 #include <set>
 
 #include "app/KitTexts.h"
