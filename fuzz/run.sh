@@ -13,7 +13,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$here/../build-fuzz"
 targets=("$@")
-[[ $# -gt 0 ]] || targets=(keymap ini isinteger reader)
+[[ $# -gt 0 ]] || targets=(keymap ini isinteger reader sfz drumkit)
 
 if ! command -v clang++-14 >/dev/null || ! ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
   echo "fuzz/run.sh needs clang 14 and its fuzzer runtime: apt-get install clang-14 libclang-rt-14-dev" >&2

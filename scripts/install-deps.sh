@@ -13,6 +13,7 @@ PACKAGES=(
   pipewire pipewire-bin pipewire-pulse wireplumber
   fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev
+  hydrogen-data
 )
 
 missing=()

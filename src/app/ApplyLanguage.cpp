@@ -61,6 +61,7 @@ void ApplyToMainWindow(const TIniFile& file, TFrmCenter& window) {
                    Text(file, "STR_MENU_SETKEY", "Definir Tecla"));
     SetMenuCaption({window.ListarTeclas1, window.ListarTeclas2},
                    Text(file, "STR_MENU_LISTKEY", "Listar Teclas"));
+    SetMenuCaption({window.AbrirKit1}, Text(file, "KIT_MENU_OPEN", "Abrir kit…"));
     SetMenuCaption({window.ArquivodeIdioma1},
                    Text(file, "STR_MENU_LANGUAGE", "Arquivo de Idioma..."));
     SetMenuCaption({window.Ajuda1->menuAction(), window.Ajuda2->menuAction()},

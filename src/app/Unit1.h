@@ -59,6 +59,7 @@ class TFrmCenter : public QWidget {
     QAction* N1;
     QAction* DefinirTecla2;
     QAction* ListarTeclas1;
+    QAction* AbrirKit1;
     QAction* N5;
     QAction* ArquivodeIdioma1;
     QMenu* Ajuda1;
@@ -84,6 +85,9 @@ class TFrmCenter : public QWidget {
     void Exit1Click();
     void SetNewKey1Click();
     void ListarTeclas1Click();
+    // Asks for a kit (a folder, a drumkit.xml or an .sfz file), shows its sounds with their
+    // keys in the kit dialog and binds them as the user chooses there (Unit1Kit.cpp).
+    void AbrirKit1Click();
     void ArquivodeIdioma1Click();
     void Geral2Click();
     void Sobre1Click();

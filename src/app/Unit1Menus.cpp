@@ -46,6 +46,7 @@ void TFrmCenter::CreateMainMenu() {
     N1 = AddSeparator(Opes1, "N1");
     DefinirTecla2 = AddItem(Opes1, "DefinirTecla2", QStringLiteral("Definir Tecla"));
     ListarTeclas1 = AddItem(Opes1, "ListarTeclas1", QStringLiteral("Listar Teclas"));
+    AbrirKit1 = AddItem(Opes1, "AbrirKit1", QStringLiteral("Abrir kit…"));
     N5 = AddSeparator(Opes1, "N5");
     ArquivodeIdioma1 = AddItem(Opes1, "ArquivodeIdioma1", QStringLiteral("Arquivo de Idioma..."));
 
@@ -61,6 +62,7 @@ void TFrmCenter::CreateMainMenu() {
     connect(DeviceItems, &QActionGroup::triggered, this, &TFrmCenter::DeviceMenuClick);
     connect(DefinirTecla2, &QAction::triggered, this, &TFrmCenter::SetNewKey1Click);
     connect(ListarTeclas1, &QAction::triggered, this, &TFrmCenter::ListarTeclas1Click);
+    connect(AbrirKit1, &QAction::triggered, this, &TFrmCenter::AbrirKit1Click);
     connect(ArquivodeIdioma1, &QAction::triggered, this, &TFrmCenter::ArquivodeIdioma1Click);
     connect(Geral2, &QAction::triggered, this, &TFrmCenter::Geral2Click);
     connect(Sobre1, &QAction::triggered, this, &TFrmCenter::Sobre1Click);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "app/KitTexts.h"
 #include "app/ShippedLanguages.h"
 #include "platform/system/ExeName.h"
 #include "platform/system/ProgramFolders.h"
@@ -137,6 +138,7 @@ void ReadRuntimeTexts(const TIniFile& languageFile) {
     for (const RuntimeText& text : kRuntimeTexts) {
         *text.value = languageFile.ReadString(StringsSection, text.key, text.defaultValue);
     }
+    ReadKitTexts(languageFile);
 }
 
 std::optional<std::int32_t> TryStrToInt(std::string_view text) {

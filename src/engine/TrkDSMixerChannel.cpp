@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "decode/TrkAudioFileReader.h"
+#include "engine/ChannelFormat.h"
 #include "engine/DirectXError.h"
 #include "engine/TrkDSMixer.h"
 #include "engine/TrkUpdateChannelThread.h"
@@ -85,14 +86,7 @@ void TrkDSMixerChannel::OpenFile(
     if (!name.empty()) {
         reader_ = openReader();
         duration_ = static_cast<std::int32_t>(reader_->Duration() / kMediaUnitsPerMs);
-        if (duration_ == 0) throw Exception("Audio file is empty.");
-        const WAVEFORMATEX& format = reader_->Format();
-        if (format.nChannels != 1 && format.nChannels != 2) {
-            throw Exception("Invalid number of channels.");
-        }
-        if (format.wBitsPerSample != 8 && format.wBitsPerSample != 16) {
-            throw Exception("Invalid number of bits per sample.");
-        }
+        CheckChannelFormat(*reader_);
     }
     SetStartTime(static_cast<std::uint32_t>(startTime_));
     SetEndTime(static_cast<std::uint32_t>(endTime_));

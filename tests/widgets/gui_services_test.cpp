@@ -14,6 +14,7 @@
 #include "platform/gui/DesktopShell.h"
 #include "platform/gui/OpenFileDialog.h"
 #include "platform/gui/OpenFilePrompt.h"
+#include "platform/gui/QtOpenFilePrompt.h"
 #include "platform/gui/ShellOpener.h"
 
 namespace {
@@ -92,6 +93,8 @@ class GuiServicesTest : public QObject {
     void dialogOpensInItsFolderAndListsByItsFilter();
     void dialogReturnsTheChosenPathOrNothing();
     void aSubstitutePromptReceivesTheRequest();
+    void openTakesAFolderOnlyWhenFoldersMayBeChosen_data();
+    void openTakesAFolderOnlyWhenFoldersMayBeChosen();
 
     void shellTargetsBecomeAddresses_data();
     void shellTargetsBecomeAddresses();
@@ -187,6 +190,40 @@ void GuiServicesTest::aSubstitutePromptReceivesTheRequest() {
     prompt.answer.reset();
     QCOMPARE(dialog.Execute(&owner), std::nullopt);
     QCOMPARE(dialog.FileName(), QStringLiteral("/sons/kick.wav"));
+}
+
+void GuiServicesTest::openTakesAFolderOnlyWhenFoldersMayBeChosen_data() {
+    QTest::addColumn<bool>("foldersToo");
+    QTest::newRow("folders too") << true;
+    QTest::newRow("files only") << false;
+}
+
+// Open on a selected folder answers with the folder, or else goes into it as Qt's dialog does.
+void GuiServicesTest::openTakesAFolderOnlyWhenFoldersMayBeChosen() {
+    QFETCH(bool, foldersToo);
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("kit")));
+    const QString kit = QDir(folder.path()).absoluteFilePath(QStringLiteral("kit"));
+    platform::OpenFileRequest request;
+    request.initialDir = folder.path();
+    request.foldersToo = foldersToo;
+    QString shownAfterOpen;
+    QTimer::singleShot(0, [&] {
+        auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!fileDialog) return;
+        fileDialog->selectFile(kit);
+        fileDialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+        if (!fileDialog->isVisible()) return;
+        shownAfterOpen = fileDialog->directory().absolutePath();
+        fileDialog->reject();
+    });
+    const std::optional<QString> chosen = platform::QtOpenFilePrompt().Ask(nullptr, request);
+    if (foldersToo) {
+        QCOMPARE(chosen, std::optional<QString>(kit));
+    } else {
+        QCOMPARE(chosen, std::nullopt);
+        QCOMPARE(shownAfterOpen, kit);
+    }
 }
 
 void GuiServicesTest::shellTargetsBecomeAddresses_data() {

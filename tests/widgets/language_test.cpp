@@ -15,6 +15,7 @@
 #include <set>
 
 #include "app/ApplyLanguage.h"
+#include "app/KitTexts.h"
 #include "app/TImage.h"
 #include "app/Unit1.h"
 #include "app/uRotinas.h"
@@ -79,6 +80,24 @@ const std::map<std::string, QString> kDefaults = {
     {"ABT_ABOUT", "Sobre"},
     {"ABT_LABEL_DEVELOP", "Desenvolvimento:"},
     {"ABT_BUTTON_OK", "OK"},
+    {"KIT_MENU_OPEN", "Abrir kit…"},
+    {"KIT_TITLE", "Abrir kit"},
+    {"KIT_OPEN_FILTER", "Kits (drumkit.xml, SFZ)"},
+    {"KIT_LABEL_DESC",
+     "Clique num som para ouvi-lo, na tecla para trocá-la (pressione a nova tecla)."},
+    {"KIT_COLUMN_KEY", "Tecla"},
+    {"KIT_COLUMN_SOUND", "Som"},
+    {"KIT_COLUMN_FILE", "Arquivo"},
+    {"KIT_NOT_PLAYABLE", "não toca"},
+    {"KIT_NO_KEY", "sem tecla"},
+    {"KIT_PRESS_KEY", "Pressione"},
+    {"KIT_BUTTON_REPLACE", "Substituir"},
+    {"KIT_BUTTON_APPEND", "Acrescentar"},
+    {"KIT_BUTTON_DROP", "Remover"},
+    {"KIT_BUTTON_CANCEL", "Cancelar"},
+    {"KIT_ERROR_OPEN", "Não foi possível abrir o kit"},
+    {"KIT_ERROR_NOT_A_KIT", "Não é uma pasta de sons, um drumkit.xml nem um arquivo .sfz"},
+    {"KIT_ERROR_NOTHING_PLAYS", "Nenhum som do kit toca"},
 };
 
 // The text a language file gives each key.
@@ -172,6 +191,34 @@ const std::vector<Target>& Targets() {
         {"ListarTeclas2", [] { return Shown(FrmCenter->ListarTeclas2); }, Key("STR_MENU_LISTKEY")},
         {"ArquivodeIdioma1", [] { return Shown(FrmCenter->ArquivodeIdioma1); },
          Key("STR_MENU_LANGUAGE")},
+        {"AbrirKit1", [] { return Shown(FrmCenter->AbrirKit1); }, Key("KIT_MENU_OPEN")},
+        {"runtime KIT_TITLE", [] { return Shown(KitTexts.title); }, Key("KIT_TITLE")},
+        {"runtime KIT_OPEN_FILTER", [] { return Shown(KitTexts.openFilter); },
+         Key("KIT_OPEN_FILTER")},
+        {"runtime KIT_LABEL_DESC", [] { return Shown(KitTexts.description); },
+         Key("KIT_LABEL_DESC")},
+        {"runtime KIT_COLUMN_KEY", [] { return Shown(KitTexts.keyColumn); }, Key("KIT_COLUMN_KEY")},
+        {"runtime KIT_COLUMN_SOUND", [] { return Shown(KitTexts.soundColumn); },
+         Key("KIT_COLUMN_SOUND")},
+        {"runtime KIT_COLUMN_FILE", [] { return Shown(KitTexts.fileColumn); },
+         Key("KIT_COLUMN_FILE")},
+        {"runtime KIT_NOT_PLAYABLE", [] { return Shown(KitTexts.notPlayable); },
+         Key("KIT_NOT_PLAYABLE")},
+        {"runtime KIT_NO_KEY", [] { return Shown(KitTexts.noKey); }, Key("KIT_NO_KEY")},
+        {"runtime KIT_PRESS_KEY", [] { return Shown(KitTexts.pressKey); }, Key("KIT_PRESS_KEY")},
+        {"runtime KIT_BUTTON_REPLACE", [] { return Shown(KitTexts.replace); },
+         Key("KIT_BUTTON_REPLACE")},
+        {"runtime KIT_BUTTON_APPEND", [] { return Shown(KitTexts.append); },
+         Key("KIT_BUTTON_APPEND")},
+        {"runtime KIT_BUTTON_DROP", [] { return Shown(KitTexts.drop); }, Key("KIT_BUTTON_DROP")},
+        {"runtime KIT_BUTTON_CANCEL", [] { return Shown(KitTexts.cancel); },
+         Key("KIT_BUTTON_CANCEL")},
+        {"runtime KIT_ERROR_OPEN", [] { return Shown(KitTexts.cannotOpen); },
+         Key("KIT_ERROR_OPEN")},
+        {"runtime KIT_ERROR_NOT_A_KIT", [] { return Shown(KitTexts.notAKit); },
+         Key("KIT_ERROR_NOT_A_KIT")},
+        {"runtime KIT_ERROR_NOTHING_PLAYS", [] { return Shown(KitTexts.nothingPlays); },
+         Key("KIT_ERROR_NOTHING_PLAYS")},
         {"Ajuda1", [] { return Shown(FrmCenter->Ajuda1); }, Key("STR_MENU_HELP")},
         {"Ajuda2", [] { return Shown(FrmCenter->Ajuda2); }, Key("STR_MENU_HELP")},
         {"Geral1", [] { return Shown(FrmCenter->Geral1); }, Key("STR_MENU_GENERAL")},

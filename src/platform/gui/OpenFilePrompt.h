@@ -15,12 +15,13 @@ namespace platform {
 struct OpenFileRequest {
     QStringList nameFilters;  // Qt's form: "Description (*.a *.b)"
     QString initialDir;
+    bool foldersToo = false;  // a folder may be chosen as well as a file
 };
 
 class OpenFilePrompt {
   public:
     virtual ~OpenFilePrompt() = default;
-    // The full path of the chosen file, or nothing when the user cancels.
+    // The full path of the chosen file (or folder), or nothing when the user cancels.
     virtual std::optional<QString> Ask(QWidget* parent, const OpenFileRequest& request) = 0;
 };
 
