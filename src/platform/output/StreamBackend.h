@@ -10,12 +10,21 @@ namespace platform {
 
 class SoftwareMixer;
 
+// The ways to a sound server that the default device can play through.
+enum class OutputPath {
+    Chosen,      // the program's own choice (the default device's only)
+    Sdl,         // SDL's stream on SDL's driver
+    PulseAudio,  // our own PulseAudio stream (PulseStreamBackend)
+    PipeWire,    // our own PipeWire stream (PipeWireStreamBackend)
+};
+const char* OutputPathName(OutputPath path);
+
 // How the output streams are tuned. The program keeps the defaults; benchmarks set another
-// buffer size or the SDL path to compare them on the same program.
+// buffer size or path to compare them on the same program.
 struct OutputTuning {
-    std::uint32_t bufferFrames = 0;  // 0: each back end's own size; else 32 to 8192
-    std::uint32_t blockFrames = 0;   // 0: the back end's own render block; else 16 to 1024
-    bool sdlOnly = false;            // play the default device through SDL too
+    std::uint32_t bufferFrames = 0;        // 0: each back end's own size; else 32 to 8192
+    std::uint32_t blockFrames = 0;         // 0: the back end's own render block; else 16 to 1024
+    OutputPath path = OutputPath::Chosen;  // the default device's
 };
 void SetOutputTuning(const OutputTuning& tuning);
 const OutputTuning& CurrentOutputTuning();
