@@ -130,18 +130,19 @@ void PipeWireStreamBackend::Start() {
 }
 
 void PipeWireStreamBackend::Close() {
-    if (stream_ != nullptr) {
+    if (stream_ != nullptr || latencyGrown_ != nullptr) {
         PipeWireLock lock(*connection_);
-        spa_hook_remove(&streamListener_);
-        // Returns once the real-time thread no longer processes the stream.
-        pw_stream_disconnect(stream_);
-        pw_stream_destroy(stream_);
-        stream_ = nullptr;
-    }
-    if (latencyGrown_ != nullptr) {
-        PipeWireLock lock(*connection_);
-        pw_loop_destroy_source(pw_thread_loop_get_loop(connection_->Loop()), latencyGrown_);
-        latencyGrown_ = nullptr;
+        if (stream_ != nullptr) {
+            spa_hook_remove(&streamListener_);
+            // Returns once the real-time thread no longer processes the stream.
+            pw_stream_disconnect(stream_);
+            pw_stream_destroy(stream_);
+            stream_ = nullptr;
+        }
+        if (latencyGrown_ != nullptr) {
+            pw_loop_destroy_source(pw_thread_loop_get_loop(connection_->Loop()), latencyGrown_);
+            latencyGrown_ = nullptr;
+        }
     }
     connection_.reset();
     mixer_ = nullptr;

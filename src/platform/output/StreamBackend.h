@@ -35,8 +35,9 @@ std::uint32_t OutputBufferFrames(std::uint32_t defaultFrames);
 std::uint32_t OutputBlockFrames(std::uint32_t defaultFrames);
 
 // Times an output stream of this process ran dry since it started: the server played silence
-// because rendered frames came too late. Counted by the streams that the server tells of it
-// (our own PulseAudio stream); read by the benchmarks and the soak run.
+// because rendered frames came too late. Counted by the streams that can tell (our own
+// PulseAudio stream, told by the server; our own PipeWire stream, which sees a graph cycle
+// pass without it); read by the benchmarks and the soak run.
 std::uint64_t OutputUnderflows() noexcept;
 void CountOutputUnderflow() noexcept;
 
