@@ -2,7 +2,7 @@
 // what the mixer renders, on the default sink or a named one, reports the stream lost when the
 // server or its sink goes away while it plays, so the next key press opens a device again,
 // and a stream that missed a graph cycle asks for a longer one and plays on. The sinks are
-// listed by their descriptions.
+// listed by their descriptions, after the system default, in the sound system's device list.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dsound/SdlSoundSystem.h"
 #include "platform/mixer/SoftwareMixer.h"
 #include "platform/output/PipeWireSinks.h"
 #include "platform/output/PipeWireStreamBackend.h"
@@ -180,6 +181,22 @@ TEST_F(PipeWireStreamOnPrivateServer, ListsTheSinksByDescriptionAndLosesTheStrea
 
     server_.Pactl({"unload-module", module.substr(0, module.find('\n'))});
     EXPECT_TRUE(WaitFor([&] { return stream.Lost(); }, milliseconds(5'000)));
+}
+
+TEST_F(PipeWireStreamOnPrivateServer, TheSoundSystemListsTheSinksAfterTheSystemDefault) {
+    platform::SdlSoundSystem system;
+    ASSERT_EQ(system.DefaultPath(), platform::OutputPath::PipeWire) << system.Driver();
+    std::vector<std::pair<std::string, std::string>> devices;
+    system.Enumerate([&](const std::string& guid, const std::string& description) {
+        devices.emplace_back(guid, description);
+        return true;
+    });
+    const std::vector<std::pair<std::string, std::string>> expected{{"", "Padrão do sistema"},
+                                                                    {"null", "Null sink"}};
+    EXPECT_EQ(devices, expected);
+    LPDIRECTSOUND device;
+    EXPECT_EQ(system.Create("null", &device), DS_OK);
+    EXPECT_EQ(system.Create("no-such-sink", &device), DSERR_NODRIVER);
 }
 
 TEST_F(PipeWireStreamOnPrivateServer, AStreamThatMissedACycleAsksForALongerOneAndPlaysOn) {
