@@ -49,7 +49,7 @@ std::string ValueOf(const std::vector<std::string>& environment, const std::stri
 class PrivatePipeWire {
   public:
     PrivatePipeWire() {
-        started_ = Script("start") == 0;
+        started_ = Script({"start", "pipewire"}) == 0;
         if (!started_) return;
         const auto environment = e2e::E2eEnvironment::load(folder_ / "env");
         pulseServer_ = environment.pulseServer();
@@ -58,7 +58,7 @@ class PrivatePipeWire {
     }
     ~PrivatePipeWire() {
         ::unsetenv("PIPEWIRE_RUNTIME_DIR");
-        Script("stop");
+        Script({"stop"});
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }
@@ -82,10 +82,11 @@ class PrivatePipeWire {
     }
 
   private:
-    int Script(const std::string& action) const {
-        return e2e::ChildProcess::run(
-                   {"bash", BATUKEY_E2E_ENV_SCRIPT, action, folder_.string(), "pipewire"},
-                   InheritedEnvironment(), milliseconds(30'000))
+    // e2e-env.sh start|stop on the folder; its exit code.
+    int Script(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), {"bash", BATUKEY_E2E_ENV_SCRIPT});
+        arguments.insert(arguments.begin() + 3, folder_.string());
+        return e2e::ChildProcess::run(arguments, InheritedEnvironment(), milliseconds(30'000))
             .exitCode;
     }
 
