@@ -23,8 +23,10 @@
 // from the steady presses.
 // The output buffer (SDL's, or the server buffer of Batukey's own PulseAudio stream) and
 // SDL_mixer's follow BATUKEY_OUTPUT_FRAMES when set, the own stream's render block
-// BATUKEY_OUTPUT_BLOCK; BATUKEY_OUTPUT=sdl makes Batukey play through SDL as well. The benchmark
-// reads these and tunes the program's output layer; the program itself reads no environment.
+// BATUKEY_OUTPUT_BLOCK; BATUKEY_OUTPUT=sdl, pulse or pipewire makes Batukey play through SDL,
+// its own PulseAudio stream or its own PipeWire stream instead of the path it picks itself. The
+// benchmark reads these and tunes the program's output layer; the program itself reads no
+// environment.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -38,7 +40,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -56,10 +57,10 @@
 #include "latency/CpuLoad.h"
 #include "latency/LatencyFigures.h"
 #include "latency/MeasuringRun.h"
+#include "platform/dsound/SdlSoundSystem.h"
 #include "platform/mixer/MixerVoice.h"
 #include "platform/mixer/SoftwareMixer.h"
 #include "platform/output/PulseStreamBackend.h"
-#include "platform/output/SdlAudioSession.h"
 #include "platform/output/SdlStreamBackend.h"
 #include "platform/output/StreamBackend.h"
 #include "platform/system/Clock.h"
@@ -180,15 +181,11 @@ void TuneOutputFromEnvironment() {
     if (const char* block = std::getenv("BATUKEY_OUTPUT_BLOCK")) {
         tuning.blockFrames = static_cast<std::uint32_t>(std::strtoul(block, nullptr, 10));
     }
-    const char* output = std::getenv("BATUKEY_OUTPUT");
-    tuning.sdlOnly = output != nullptr && std::strcmp(output, "sdl") == 0;
+    const std::string output = std::getenv("BATUKEY_OUTPUT") ? std::getenv("BATUKEY_OUTPUT") : "";
+    if (output == "sdl") tuning.path = platform::OutputPath::Sdl;
+    if (output == "pulse") tuning.path = platform::OutputPath::PulseAudio;
+    if (output == "pipewire") tuning.path = platform::OutputPath::PipeWire;
     platform::SetOutputTuning(tuning);
-}
-
-bool OwnPulseStream() {
-    const char* driver = SDL_GetCurrentAudioDriver();
-    return driver != nullptr && std::strcmp(driver, "pulseaudio") == 0 &&
-           !platform::CurrentOutputTuning().sdlOnly;
 }
 
 // The voice's last start is the one triggered at `trigger` (an earlier one lies before it).
@@ -199,17 +196,13 @@ bool Reached(std::int64_t lastStart, std::int64_t trigger) {
 // Each start's first frame on the stream's timeline against its trigger, on a voice of our own
 // played through the same kind of output stream as the window's: what is left of the fixed
 // delay's spread before the sound server adds its own.
-Summary MixerTimeline(int rounds) {
+Summary MixerTimeline(const platform::SdlSoundSystem& system, int rounds) {
     const platform::PcmFormat format{kRate, 2, 16};
     const std::uint32_t ringFrames = kRate / 20;
     const std::vector<std::uint8_t> ring(std::size_t{ringFrames} * format.FrameBytes(), 0);
     platform::SoftwareMixer mixer;
-    std::unique_ptr<platform::StreamBackend> output;
-    if (OwnPulseStream()) {
-        output = std::make_unique<platform::PulseStreamBackend>();
-    } else {
-        output = std::make_unique<platform::SdlStreamBackend>("");
-    }
+    const std::shared_ptr<platform::StreamBackend> output =
+        system.Backend(system.DefaultPath(), "");
     platform::PcmFormat granted;
     if (!output->Open(format, mixer, &granted)) {
         throw std::runtime_error("cannot open an output stream");
@@ -465,9 +458,11 @@ int Run(const Options& options) {
     QTemporaryDir dir;
     WriteProgramFolder(dir, dropoutSeconds + 5.0);
     // SDL's driver chosen as the program chooses it, for SDL_mixer too.
-    const platform::SdlAudioSession session;
+    const platform::SdlSoundSystem system;
+    const platform::OutputPath path = system.DefaultPath();
     const std::uint32_t frames = platform::OutputBufferFrames(
-        OwnPulseStream() ? platform::kPulseTargetFrames : platform::kOutputBufferFrames);
+        path == platform::OutputPath::PulseAudio ? platform::kPulseTargetFrames
+                                                 : platform::kOutputBufferFrames);
 
     if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, static_cast<int>(frames), nullptr, 0) != 0) {
         std::fprintf(stderr, "SDL_mixer: %s\n", Mix_GetError());
@@ -501,7 +496,7 @@ int Run(const Options& options) {
             "server %s, driver %s, SDL buffer %u frames at %d Hz (%.2f ms); Batukey plays "
             "through %s\n",
             options.server.c_str(), SDL_GetCurrentAudioDriver(), frames, kRate,
-            1000.0 * frames / kRate, OwnPulseStream() ? "its own PulseAudio stream" : "SDL");
+            1000.0 * frames / kRate, platform::OutputPathName(path));
         const Summary key = Measure(recording, triggers.key);
         const Summary direct = Measure(recording, triggers.playKey);
         const Summary mixer = Measure(recording, triggers.sdlMixer);
@@ -513,7 +508,7 @@ int Run(const Options& options) {
         const double firstPress = FirstPress(recording, triggers.firstKey);
         PrintFirstPress(firstPress, key.median);
 
-        const Summary timeline = MixerTimeline(rounds);
+        const Summary timeline = MixerTimeline(system, rounds);
         std::printf(
             "mixer timeline, first frame's place after the trigger (the fixed delay of "
             "one block, rounded to a frame):\n");

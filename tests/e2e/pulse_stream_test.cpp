@@ -4,8 +4,6 @@
 // a stream that ran dry asks for a longer buffer and plays on, and its render thread runs at
 // the priority the program records for it.
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -13,32 +11,26 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "platform/mixer/MixerVoice.h"
 #include "platform/mixer/SoftwareMixer.h"
 #include "platform/output/PulseConnectionAhead.h"
 #include "platform/output/PulseStreamBackend.h"
 #include "platform/system/RealtimePriority.h"
 #include "support/ChildProcess.h"
+#include "support/StreamProbe.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::HoldOffCpu;
+using e2e::LoopingVoice;
+using e2e::ThreadNamed;
+using e2e::WaitFor;
 using std::chrono::milliseconds;
-
-bool WaitFor(const std::function<bool()>& condition, milliseconds patience) {
-    const auto until = std::chrono::steady_clock::now() + patience;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(milliseconds(10));
-    }
-    return true;
-}
+constexpr platform::PcmFormat kFormat = e2e::kStreamFormat;
 
 int LastCpu() {
     return std::max(0, static_cast<int>(std::thread::hardware_concurrency()) - 1);
@@ -85,66 +77,6 @@ class PrivateSoundServer {
     std::unique_ptr<e2e::ChildProcess> server_;
     bool answering_ = false;
 };
-
-constexpr platform::PcmFormat kFormat{48000, 2, 16};
-
-// A looping voice over a ring of quiet noise, whose position shows the stream rendering.
-class LoopingVoice {
-  public:
-    explicit LoopingVoice(platform::SoftwareMixer& mixer)
-        : mixer_(mixer), voice_(kFormat, ring_.data(), kRingFrames, kFormat.rate) {
-        for (std::size_t i = 0; i < ring_.size(); ++i) ring_[i] = static_cast<std::uint8_t>(i * 7);
-        mixer_.Add(voice_);
-        voice_.Play(true);
-    }
-    ~LoopingVoice() { mixer_.Remove(voice_); }
-
-    // True once the stream has rendered the voice on past where it stands now.
-    bool Advances() const {
-        const std::uint32_t from = voice_.Position();
-        return WaitFor([&] { return voice_.Position() != from; }, milliseconds(2'000));
-    }
-
-  private:
-    static constexpr std::uint32_t kRingFrames = 4800;
-    platform::SoftwareMixer& mixer_;
-    std::vector<std::uint8_t> ring_ = std::vector<std::uint8_t>(kRingFrames * 4);
-    platform::MixerVoice voice_;
-};
-
-// The thread of this process named `name`, or 0.
-pid_t ThreadNamed(const std::string& name) {
-    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
-        std::string comm;
-        std::getline(std::ifstream(task.path() / "comm"), comm);
-        if (comm == name) return static_cast<pid_t>(std::stol(task.path().filename().string()));
-    }
-    return 0;
-}
-
-// Holds thread `victim` off the CPU for `span`: both are bound to CPU 0, where a real-time
-// thread of the highest priority spins meanwhile. False without the right to do so.
-bool HoldOffCpu(pid_t victim, milliseconds span) {
-    cpu_set_t cpu0;
-    CPU_ZERO(&cpu0);
-    CPU_SET(0, &cpu0);
-    if (::sched_setaffinity(victim, sizeof cpu0, &cpu0) != 0) return false;
-    bool held = false;
-    std::thread hog([&] {
-        sched_param top{};
-        top.sched_priority = ::sched_get_priority_max(SCHED_FIFO);
-        if (::pthread_setaffinity_np(::pthread_self(), sizeof cpu0, &cpu0) != 0 ||
-            ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &top) != 0) {
-            return;
-        }
-        held = true;
-        const auto until = std::chrono::steady_clock::now() + span;
-        while (std::chrono::steady_clock::now() < until) {
-        }
-    });
-    hog.join();
-    return held;
-}
 
 TEST(PulseStreamTest, NoServerAtTheAddressOpensNothing) {
     ::setenv("PULSE_SERVER", "unix:/nonexistent/batukey-no-server", 1);

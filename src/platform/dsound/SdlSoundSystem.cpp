@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "platform/dsound/SoundDevice.h"
+#include "platform/output/PipeWireSinks.h"
+#include "platform/output/PipeWireStreamBackend.h"
 #include "platform/output/PulseStreamBackend.h"
 #include "platform/output/SdlStreamBackend.h"
 #include "platform/output/StreamBackend.h"
@@ -24,16 +26,41 @@ PcmFormat PlayableFormat(const SDL_AudioSpec& audioSpec) {
     return {rate, static_cast<std::uint16_t>(audioSpec.channels == 1 ? 1 : 2), 16};
 }
 
+// SDL's driver plays through a sound server, not into nothing or a file.
+bool SdlOnAServer(const std::string& driver) {
+    return driver == "pipewire" || driver == "pulseaudio";
+}
+
 }  // namespace
 
 SdlSoundSystem::SdlSoundSystem() {
-    if (session_.Driver() == "pulseaudio" && !CurrentOutputTuning().sdlOnly) {
+    const OutputPath tuned = CurrentOutputTuning().path;
+    if (tuned == OutputPath::PulseAudio ||
+        (tuned == OutputPath::Chosen && session_.Driver() == "pulseaudio")) {
         pulseAhead_ = std::make_shared<PulseConnectionAhead>();
     }
 }
 
+OutputPath SdlSoundSystem::DefaultPath() const {
+    const OutputPath tuned = CurrentOutputTuning().path;
+    if (tuned != OutputPath::Chosen) return tuned;
+    const std::string driver = session_.Driver();
+    if (!SdlOnAServer(driver)) return OutputPath::Sdl;
+    if (!ListPipeWireSinks().empty()) return OutputPath::PipeWire;
+    if (driver == "pulseaudio" && pulseAhead_ && pulseAhead_->ServerAnswered()) {
+        return OutputPath::PulseAudio;
+    }
+    return OutputPath::Sdl;
+}
+
 HRESULT SdlSoundSystem::Enumerate(const LPDSENUMCALLBACK& callback) {
     if (!callback("", kDefaultDeviceDescription) || !session_.Ready()) return DS_OK;
+    if (DefaultPath() == OutputPath::PipeWire) {
+        for (const PipeWireSink& sink : ListPipeWireSinks()) {
+            if (!callback(sink.name, sink.description)) break;
+        }
+        return DS_OK;
+    }
     const int count = SDL_GetNumAudioDevices(0);
     for (int i = 0; i < count; ++i) {
         const char* name = SDL_GetAudioDeviceName(i, 0);
@@ -43,16 +70,30 @@ HRESULT SdlSoundSystem::Enumerate(const LPDSENUMCALLBACK& callback) {
 }
 
 HRESULT SdlSoundSystem::Create(const std::string& guid, LPDIRECTSOUND* device) {
-    if (!session_.Ready() || (!guid.empty() && IndexOf(guid) < 0)) return DSERR_NODRIVER;
-    *device = std::make_shared<SoundDevice>(Backend(guid), OwnFormat(guid));
+    if (!session_.Ready()) return DSERR_NODRIVER;
+    const OutputPath path = DefaultPath();
+    if (!Listed(path, guid)) return DSERR_NODRIVER;
+    // The graph runs every PipeWire sink at the rate of the default one.
+    const PcmFormat format = OwnFormat(path == OutputPath::PipeWire ? "" : guid);
+    *device = std::make_shared<SoundDevice>(Backend(path, guid), format);
     return DS_OK;
 }
 
-std::shared_ptr<StreamBackend> SdlSoundSystem::Backend(const std::string& guid) const {
-    if (guid.empty() && pulseAhead_ && pulseAhead_->ServerAnswered()) {
+std::shared_ptr<StreamBackend> SdlSoundSystem::Backend(OutputPath path,
+                                                       const std::string& guid) const {
+    if (path == OutputPath::PipeWire) return std::make_shared<PipeWireStreamBackend>(guid);
+    if (path == OutputPath::PulseAudio && guid.empty()) {
         return std::make_shared<PulseStreamBackend>(pulseAhead_);
     }
     return std::make_shared<SdlStreamBackend>(guid);
+}
+
+bool SdlSoundSystem::Listed(OutputPath path, const std::string& guid) const {
+    if (guid.empty()) return true;
+    if (path != OutputPath::PipeWire) return IndexOf(guid) >= 0;
+    const std::vector<PipeWireSink> sinks = ListPipeWireSinks();
+    return std::any_of(sinks.begin(), sinks.end(),
+                       [&](const PipeWireSink& sink) { return sink.name == guid; });
 }
 
 int SdlSoundSystem::IndexOf(const std::string& name) const {

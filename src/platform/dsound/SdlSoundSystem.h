@@ -1,10 +1,12 @@
 #pragma once
-// The system's sound service through SDL2: lists SDL's output devices and opens one as a
-// SoundDevice playing through an SDL audio stream. Where SDL itself would play through
-// PulseAudio, the system default plays through a PulseAudio stream of our own instead, whose
-// short, finely refilled buffer SDL cannot ask for (PulseStreamBackend.h), on a connection
-// made ahead from the start (PulseConnectionAhead.h); a benchmark's OutputTuning
-// (StreamBackend.h) can keep SDL's stream there too.
+// The system's sound service: lists the output devices and opens one as a SoundDevice. SDL's
+// streams play where SDL's own driver is a stand-in (dummy, disk) or no server of ours
+// answers. On a PipeWire server with sinks every device plays through a PipeWire stream of
+// our own and the sinks are listed by their descriptions (PipeWireStreamBackend.h); on a
+// PulseAudio server the system default plays through a PulseAudio stream of our own
+// (PulseStreamBackend.h), on a connection made ahead from the start (PulseConnectionAhead.h). Both render in short, finely timed blocks SDL cannot ask for
+// (measured: the README's Performance section). A benchmark's OutputTuning (StreamBackend.h)
+// can pick the default device's path.
 
 #include <memory>
 #include <string>
@@ -21,21 +23,27 @@ class SdlSoundSystem : public SoundSystem {
   public:
     SdlSoundSystem();
 
-    // The system default (empty identifier, kDefaultDeviceDescription), then every SDL output
-    // device, its name serving as both identifier and description.
+    // The system default (empty identifier, kDefaultDeviceDescription), then every PipeWire
+    // sink (identifier its node name) on the PipeWire path, else every SDL output device, its
+    // name serving as both identifier and description.
     HRESULT Enumerate(const LPDSENUMCALLBACK& callback) override;
-    // DSERR_NODRIVER without SDL audio or for a name SDL does not list.
+    // DSERR_NODRIVER without SDL audio or for a device not listed.
     HRESULT Create(const std::string& guid, LPDIRECTSOUND* device) override;
     std::string Driver() const { return session_.Driver(); }
 
+    // The path the default device plays through now.
+    OutputPath DefaultPath() const;
+    // A stream to the device of that identifier when devices play through `path`.
+    std::shared_ptr<StreamBackend> Backend(OutputPath path, const std::string& guid) const;
+
   private:
+    bool Listed(OutputPath path, const std::string& guid) const;
     // SDL's index of the output device of that name, -1 when it lists none.
     int IndexOf(const std::string& name) const;
     PcmFormat OwnFormat(const std::string& name) const;
-    std::shared_ptr<StreamBackend> Backend(const std::string& guid) const;
 
     SdlAudioSession session_;
-    // Null where the default device plays through SDL.
+    // Null where no PulseAudio stream of ours can play.
     std::shared_ptr<PulseConnectionAhead> pulseAhead_;
 };
 

@@ -20,6 +20,20 @@ std::atomic<std::uint32_t> bufferFramesReached{0};
 
 }  // namespace
 
+const char* OutputPathName(OutputPath path) {
+    switch (path) {
+        case OutputPath::Sdl:
+            return "SDL";
+        case OutputPath::PulseAudio:
+            return "its own PulseAudio stream";
+        case OutputPath::PipeWire:
+            return "its own PipeWire stream";
+        case OutputPath::Chosen:
+            break;
+    }
+    return "the path of its own choice";
+}
+
 void SetOutputTuning(const OutputTuning& newTuning) {
     tuning = newTuning;
     if (tuning.bufferFrames != 0) {

@@ -10,12 +10,21 @@ namespace platform {
 
 class SoftwareMixer;
 
+// The ways to a sound server that the default device can play through.
+enum class OutputPath {
+    Chosen,      // the program's own choice (the default device's only)
+    Sdl,         // SDL's stream on SDL's driver
+    PulseAudio,  // our own PulseAudio stream (PulseStreamBackend)
+    PipeWire,    // our own PipeWire stream (PipeWireStreamBackend)
+};
+const char* OutputPathName(OutputPath path);
+
 // How the output streams are tuned. The program keeps the defaults; benchmarks set another
-// buffer size or the SDL path to compare them on the same program.
+// buffer size or path to compare them on the same program.
 struct OutputTuning {
-    std::uint32_t bufferFrames = 0;  // 0: each back end's own size; else 32 to 8192
-    std::uint32_t blockFrames = 0;   // 0: the back end's own render block; else 16 to 1024
-    bool sdlOnly = false;            // play the default device through SDL too
+    std::uint32_t bufferFrames = 0;        // 0: each back end's own size; else 32 to 8192
+    std::uint32_t blockFrames = 0;         // 0: the back end's own render block; else 16 to 1024
+    OutputPath path = OutputPath::Chosen;  // the default device's
 };
 void SetOutputTuning(const OutputTuning& tuning);
 const OutputTuning& CurrentOutputTuning();
@@ -26,8 +35,9 @@ std::uint32_t OutputBufferFrames(std::uint32_t defaultFrames);
 std::uint32_t OutputBlockFrames(std::uint32_t defaultFrames);
 
 // Times an output stream of this process ran dry since it started: the server played silence
-// because rendered frames came too late. Counted by the streams that the server tells of it
-// (our own PulseAudio stream); read by the benchmarks and the soak run.
+// because rendered frames came too late. Counted by the streams that can tell (our own
+// PulseAudio stream, told by the server; our own PipeWire stream, which sees a graph cycle
+// pass without it); read by the benchmarks and the soak run.
 std::uint64_t OutputUnderflows() noexcept;
 void CountOutputUnderflow() noexcept;
 

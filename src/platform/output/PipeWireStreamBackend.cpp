@@ -1,0 +1,241 @@
+#include "platform/output/PipeWireStreamBackend.h"
+
+#include <spa/node/io.h>
+#include <spa/param/audio/format-utils.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "platform/mixer/SoftwareMixer.h"
+#include "platform/system/Clock.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint32_t kReferenceRate = 48000;
+// Waiting for the server to take the stream gives up after this long.
+constexpr auto kPatience = std::chrono::seconds(3);
+
+std::uint32_t Scaled(std::uint32_t frames, std::uint32_t rate) {
+    return std::max(1u, static_cast<std::uint32_t>(std::uint64_t{frames} * rate / kReferenceRate));
+}
+
+// The one format the stream offers; the graph converts it to the sink's.
+const spa_pod* FormatParam(spa_pod_builder& builder, const PcmFormat& format) {
+    spa_audio_info_raw info{};
+    info.format = format.bits == 8 ? SPA_AUDIO_FORMAT_U8 : SPA_AUDIO_FORMAT_S16;
+    info.rate = format.rate;
+    info.channels = format.channels;
+    if (format.channels == 1) {
+        info.position[0] = SPA_AUDIO_CHANNEL_MONO;
+    } else {
+        info.position[0] = SPA_AUDIO_CHANNEL_FL;
+        info.position[1] = SPA_AUDIO_CHANNEL_FR;
+    }
+    return spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info);
+}
+
+}  // namespace
+
+const pw_stream_events& PipeWireStreamBackend::StreamEvents() {
+    static const pw_stream_events events = [] {
+        pw_stream_events all{};
+        all.version = PW_VERSION_STREAM_EVENTS;
+        all.state_changed = &PipeWireStreamBackend::OnStateChanged;
+        all.io_changed = &PipeWireStreamBackend::OnIoChanged;
+        all.process = &PipeWireStreamBackend::OnProcess;
+        return all;
+    }();
+    return events;
+}
+
+PipeWireStreamBackend::PipeWireStreamBackend(std::string sink) : sink_(std::move(sink)) {}
+
+PipeWireStreamBackend::~PipeWireStreamBackend() {
+    Close();
+}
+
+bool PipeWireStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer,
+                                 PcmFormat* granted) {
+    Close();
+    connection_ = std::make_unique<PipeWireConnection>("batukey-audio");
+    format_ = wanted;
+    mixer_ = &mixer;
+    blockFrames_ = Scaled(OutputBlockFrames(kPipeWireBlockFrames), wanted.rate);
+    const std::uint32_t tuned = CurrentOutputTuning().bufferFrames;
+    latencyFrames_ = tuned != 0 ? tuned : kPipeWireLatencyFrames;
+    longestLatencyFrames_ = tuned != 0 ? tuned : kPipeWireLongestLatencyFrames;
+    timeline_.Restart(wanted.rate);
+    nextCyclePosition_ = 0;
+    position_ = nullptr;
+    connected_ = false;
+    lost_.store(false, std::memory_order_release);
+    if (!connection_->Ready() || !Connect()) {
+        Close();
+        return false;
+    }
+    *granted = wanted;
+    return true;
+}
+
+pw_properties* PipeWireStreamBackend::StreamProperties() const {
+    pw_properties* properties = pw_properties_new(
+        PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback", PW_KEY_MEDIA_ROLE, "Music",
+        PW_KEY_APP_NAME, "Batukey", PW_KEY_NODE_NAME, "batukey", nullptr);
+    pw_properties_setf(properties, PW_KEY_NODE_LATENCY, "%u/%u", LatencyFrames(), kReferenceRate);
+    if (!sink_.empty()) {
+        pw_properties_set(properties, PW_KEY_TARGET_OBJECT, sink_.c_str());
+        // A sink that vanishes loses the stream, as a device that vanishes does elsewhere;
+        // the next key press then opens the default sink.
+        pw_properties_set(properties, PW_KEY_NODE_DONT_RECONNECT, "true");
+    }
+    return properties;
+}
+
+bool PipeWireStreamBackend::Connect() {
+    PipeWireLock lock(*connection_);
+    stream_ = pw_stream_new(connection_->Core(), "drums", StreamProperties());
+    if (stream_ == nullptr) return false;
+    pw_stream_add_listener(stream_, &streamListener_, &StreamEvents(), this);
+    latencyGrown_ = pw_loop_add_event(pw_thread_loop_get_loop(connection_->Loop()),
+                                      &PipeWireStreamBackend::OnLatencyGrown, this);
+    std::uint8_t podSpace[1024];
+    spa_pod_builder builder = SPA_POD_BUILDER_INIT(podSpace, sizeof podSpace);
+    const spa_pod* params[] = {FormatParam(builder, format_)};
+    // Inactive until Start: the mixer renders nothing before then.
+    const auto flags =
+        static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_INACTIVE |
+                                     PW_STREAM_FLAG_MAP_BUFFERS | PW_STREAM_FLAG_RT_PROCESS);
+    if (latencyGrown_ == nullptr ||
+        pw_stream_connect(stream_, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) < 0) {
+        return false;
+    }
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (!connected_) {
+        if (lost_.load(std::memory_order_acquire) || connection_->Broken() ||
+            std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        lock.Wait();
+    }
+    return true;
+}
+
+void PipeWireStreamBackend::Start() {
+    if (stream_ == nullptr) return;
+    PipeWireLock lock(*connection_);
+    pw_stream_set_active(stream_, true);
+}
+
+void PipeWireStreamBackend::Close() {
+    if (stream_ != nullptr || latencyGrown_ != nullptr) {
+        PipeWireLock lock(*connection_);
+        if (stream_ != nullptr) {
+            spa_hook_remove(&streamListener_);
+            // Returns once the real-time thread no longer processes the stream.
+            pw_stream_disconnect(stream_);
+            pw_stream_destroy(stream_);
+            stream_ = nullptr;
+        }
+        if (latencyGrown_ != nullptr) {
+            pw_loop_destroy_source(pw_thread_loop_get_loop(connection_->Loop()), latencyGrown_);
+            latencyGrown_ = nullptr;
+        }
+    }
+    connection_.reset();
+    mixer_ = nullptr;
+}
+
+bool PipeWireStreamBackend::Lost() const {
+    return lost_.load(std::memory_order_acquire) || (connection_ && connection_->Broken());
+}
+
+void PipeWireStreamBackend::AskLatency() {
+    char latency[32];
+    std::snprintf(latency, sizeof latency, "%u/%u", LatencyFrames(), kReferenceRate);
+    const spa_dict_item item = SPA_DICT_ITEM_INIT(PW_KEY_NODE_LATENCY, latency);
+    const spa_dict dict = SPA_DICT_INIT(&item, 1);
+    pw_stream_update_properties(stream_, &dict);
+}
+
+void PipeWireStreamBackend::OnStateChanged(void* self, pw_stream_state, pw_stream_state state,
+                                           const char*) noexcept {
+    auto* backend = static_cast<PipeWireStreamBackend*>(self);
+    if (state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING) {
+        backend->connected_ = true;
+    } else if (state == PW_STREAM_STATE_ERROR ||
+               (state == PW_STREAM_STATE_UNCONNECTED && backend->connected_)) {
+        backend->lost_.store(true, std::memory_order_release);
+    }
+    pw_thread_loop_signal(backend->connection_->Loop(), false);
+}
+
+void PipeWireStreamBackend::OnIoChanged(void* self, std::uint32_t id, void* area,
+                                        std::uint32_t) noexcept {
+    if (id != SPA_IO_Position) return;
+    static_cast<PipeWireStreamBackend*>(self)->position_.store(static_cast<spa_io_position*>(area),
+                                                               std::memory_order_release);
+}
+
+void PipeWireStreamBackend::OnLatencyGrown(void* self, std::uint64_t) noexcept {
+    auto* backend = static_cast<PipeWireStreamBackend*>(self);
+    if (backend->stream_ != nullptr) backend->AskLatency();
+}
+
+void PipeWireStreamBackend::OnProcess(void* self) noexcept {
+    auto* backend = static_cast<PipeWireStreamBackend*>(self);
+    pw_buffer* buffer = pw_stream_dequeue_buffer(backend->stream_);
+    if (buffer == nullptr) return;
+    const spa_io_position* position = backend->position_.load(std::memory_order_acquire);
+    if (position != nullptr && backend->MissedCycle(position->clock)) {
+        backend->Underflowed(position->clock);
+    }
+    backend->Render(buffer);
+    pw_stream_queue_buffer(backend->stream_, buffer);
+}
+
+bool PipeWireStreamBackend::MissedCycle(const spa_io_clock& clock) noexcept {
+    const std::uint64_t expected = nextCyclePosition_;
+    nextCyclePosition_ = clock.position + clock.duration;
+    return expected != 0 && clock.position > expected;
+}
+
+void PipeWireStreamBackend::Underflowed(const spa_io_clock& clock) noexcept {
+    CountOutputUnderflow();
+    // The frames no longer play where the timeline placed them: it starts over, so starts keep
+    // their fixed delay from the next block on.
+    timeline_.Restart(format_.rate);
+    const std::uint32_t latency = LatencyFrames();
+    // A cycle missed before the graph took up the last one asked for asks for no more.
+    const std::uint64_t cycle =
+        clock.rate.denom != 0 ? clock.duration * kReferenceRate / clock.rate.denom : 0;
+    if (latency >= longestLatencyFrames_ || cycle < latency) return;
+    latencyFrames_.store(std::min(latency * 2, longestLatencyFrames_), std::memory_order_relaxed);
+    // The graph is told from the loop thread: a property update allocates.
+    pw_loop_signal_event(pw_thread_loop_get_loop(connection_->Loop()), latencyGrown_);
+}
+
+void PipeWireStreamBackend::Render(pw_buffer* buffer) noexcept {
+    spa_data& data = buffer->buffer->datas[0];
+    const std::uint32_t frameBytes = format_.FrameBytes();
+    std::uint32_t frames = 0;
+    if (data.data != nullptr) {
+        const std::uint64_t wanted = buffer->requested != 0 ? buffer->requested : blockFrames_;
+        frames =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(wanted, data.maxsize / frameBytes));
+    }
+    auto* out = static_cast<std::uint8_t*>(data.data);
+    for (std::uint32_t done = 0; done < frames;) {
+        const std::uint32_t block = std::min(blockFrames_, frames - done);
+        mixer_->Render(out + std::size_t{done} * frameBytes, block,
+                       timeline_.NextBlock(SteadyNowNs(), block));
+        done += block;
+    }
+    data.chunk->offset = 0;
+    data.chunk->stride = static_cast<std::int32_t>(frameBytes);
+    data.chunk->size = frames * frameBytes;
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#pragma once
+// The output stream on a PipeWire sink, natively: a pw_stream whose process callback renders
+// the mixer straight into the buffer it hands to the graph, on PipeWire's own real-time thread,
+// in every graph cycle.
+//
+// Through PipeWire's PulseAudio layer a stream is held at a quantum of 256 frames or more, and
+// SDL's PipeWire driver fills a whole 1024-frame buffer at a time; here the stream asks the
+// graph for a short cycle itself (node.latency) and renders in small blocks.
+
+#include <pipewire/pipewire.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/output/PipeWireConnection.h"
+#include "platform/output/StreamBackend.h"
+#include "platform/output/StreamTimeline.h"
+
+struct spa_io_clock;
+struct spa_io_position;
+
+namespace platform {
+
+// The graph cycle the stream asks for, in frames at 48 kHz whatever the stream's rate, and
+// frames rendered per block (scaled for other rates). The graph rounds a cycle down to a power of
+// two, so the cycle doubles each time the stream misses one (a machine busy with other work), as
+// far as the longest: 43 ms, past which a drum key is too late to play along with anyway. A
+// benchmark's OutputTuning (StreamBackend.h) fixes the cycle instead.
+constexpr std::uint32_t kPipeWireLatencyFrames = 128;
+constexpr std::uint32_t kPipeWireLongestLatencyFrames = 2048;
+constexpr std::uint32_t kPipeWireBlockFrames = 64;
+
+class PipeWireStreamBackend : public StreamBackend {
+  public:
+    // Plays on the sink of that node name, or on the default sink when empty.
+    explicit PipeWireStreamBackend(std::string sink = {});
+    ~PipeWireStreamBackend() override;
+    PipeWireStreamBackend(const PipeWireStreamBackend&) = delete;
+    PipeWireStreamBackend& operator=(const PipeWireStreamBackend&) = delete;
+
+    bool Open(const PcmFormat& wanted, SoftwareMixer& mixer, PcmFormat* granted) override;
+    bool IsOpen() const override { return stream_ != nullptr; }
+    void Start() override;
+    void Close() override;
+    bool Lost() const override;
+
+    // The graph cycle the stream asks for now, in frames at 48 kHz.
+    std::uint32_t LatencyFrames() const noexcept {
+        return latencyFrames_.load(std::memory_order_relaxed);
+    }
+
+  private:
+    static const pw_stream_events& StreamEvents();
+    // Loop thread events.
+    static void OnStateChanged(void* self, pw_stream_state old, pw_stream_state state,
+                               const char* error) noexcept;
+    static void OnIoChanged(void* self, std::uint32_t id, void* area, std::uint32_t size) noexcept;
+    static void OnLatencyGrown(void* self, std::uint64_t count) noexcept;
+    // The real-time thread's, once per graph cycle.
+    static void OnProcess(void* self) noexcept;
+
+    // Connects an inactive stream in format_ and waits until the server has it.
+    bool Connect();
+    pw_properties* StreamProperties() const;
+    // Under the loop lock: tells the graph the cycle the stream asks for now.
+    void AskLatency();
+    // True when the graph ran a cycle without this stream since its last one.
+    bool MissedCycle(const spa_io_clock& clock) noexcept;
+    void Underflowed(const spa_io_clock& clock) noexcept;
+    void Render(pw_buffer* buffer) noexcept;
+
+    std::string sink_;
+    std::unique_ptr<PipeWireConnection> connection_;
+    pw_stream* stream_ = nullptr;
+    spa_hook streamListener_{};
+    spa_source* latencyGrown_ = nullptr;
+    SoftwareMixer* mixer_ = nullptr;
+    PcmFormat format_;
+    std::uint32_t blockFrames_ = kPipeWireBlockFrames;
+    std::atomic<std::uint32_t> latencyFrames_{kPipeWireLatencyFrames};  // grown by render
+    std::uint32_t longestLatencyFrames_ = kPipeWireLongestLatencyFrames;
+    std::atomic<spa_io_position*> position_{nullptr};
+    // The real-time thread's:
+    StreamTimeline timeline_;
+    std::uint64_t nextCyclePosition_ = 0;  // 0: no cycle seen yet
+    // The loop thread's, or the caller's under the loop lock:
+    bool connected_ = false;
+    std::atomic<bool> lost_{false};
+};
+
+}  // namespace platform
