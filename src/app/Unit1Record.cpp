@@ -99,8 +99,7 @@ void TFrmCenter::StopTake() {
     if (!result.error.empty()) {
         ShowCannotWrite(result.error);
     } else if (result.lostSeconds >= kReportedLossSeconds) {
-        ShowRecordError(QString::fromStdString(REC_LOST).replace(QLatin1String("%1"),
-                                                                 Seconds(result.lostSeconds)));
+        ShowRecordError(QString::fromStdString(RecordLossText(result.lostSeconds)));
     }
 }
 

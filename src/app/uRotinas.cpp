@@ -160,6 +160,13 @@ void SaveSettings() {
     if (!RecordDir.empty()) settings.WriteString(ConfigSection, kRecordDirKey, RecordDir);
 }
 
+std::string RecordLossText(double seconds) {
+    const QString number =
+        QString::number(seconds, 'f', 1)
+            .replace(QLatin1Char('.'), QString::fromStdString(REC_DECIMAL_POINT));
+    return QString::fromStdString(REC_LOST).replace(QLatin1String("%1"), number).toStdString();
+}
+
 void ReadRuntimeTexts(const TIniFile& languageFile) {
     for (const RuntimeText& text : kRuntimeTexts) {
         *text.value = languageFile.ReadString(StringsSection, text.key, text.defaultValue);

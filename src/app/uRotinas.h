@@ -50,6 +50,10 @@ extern std::string REC_LOST;
 extern std::string REC_DECIMAL_POINT;
 extern std::string REC_NO_SOUND;
 
+// REC_LOST for a recording that lost `seconds`: the seconds with one decimal, written with
+// REC_DECIMAL_POINT ("A gravação perdeu 0,4 s: ...").
+std::string RecordLossText(double seconds);
+
 // The settings file: the executable's name with the extension ".ini", in the folder of the
 // user's files. Its name is in lower case unless only a file with the executable's own letter
 // case exists, so reading and writing reach the same file on a case-sensitive file system.

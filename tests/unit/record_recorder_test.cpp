@@ -194,6 +194,44 @@ TEST_F(RecorderTest, TheFileHoldsTheStreamsSamplesFromStartToStop) {
     }
 }
 
+// Another device in the same format goes on in the same file; in another format, in a new
+// file beside it, since the samples are never converted.
+TEST_F(RecorderTest, ATakeFollowsTheDeviceIntoANewFileOnlyWhenTheFormatChanges) {
+    struct Case {
+        const char* what;
+        PcmFormat second;
+        bool newFile;
+    };
+    for (const Case& c : {Case{"same format", soundtest::kStereo16At44k, false},
+                          Case{"another rate", kStereo16At48k, true}}) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder_.File(std::string(c.what) + ".flac");
+        Open(soundtest::kStereo16At44k);
+        PlayNoise(1.0, true);
+        recorder_->Start(path, RecordFileType::Flac);
+        const std::vector<std::uint8_t> first = RenderSeconds(0.5);
+        OpenDevice(c.second);
+        format_ = c.second;
+        recorder_->Attach(std::dynamic_pointer_cast<platform::SoundDevice>(device_));
+        PlayNoise(1.0, true);
+        const std::vector<std::uint8_t> second = RenderSeconds(0.5);
+        const record::TakeResult result = recorder_->Stop();
+
+        if (c.newFile) {
+            ASSERT_EQ(result.paths.size(), 2u);
+            EXPECT_EQ(result.paths[1], folder_.File(std::string(c.what) + " (2).flac"));
+            EXPECT_TRUE(FileSamples(path) == soundtest::SamplesOf(first));
+            EXPECT_TRUE(FileSamples(result.paths[1]) == soundtest::SamplesOf(second));
+        } else {
+            std::vector<std::uint8_t> both = first;
+            both.insert(both.end(), second.begin(), second.end());
+            EXPECT_EQ(result.paths, std::vector<std::string>{path});
+            EXPECT_TRUE(FileSamples(path) == soundtest::SamplesOf(both));
+        }
+        recorder_.reset();
+    }
+}
+
 TEST_F(RecorderTest, RetroSpanStartsHalfASecondBeforeItsFirstSound) {
     Open(soundtest::kStereo16At44k);
     std::vector<std::uint8_t> stream = RenderSeconds(2.0);
