@@ -57,8 +57,9 @@ void RetroSpan::Reserve(const platform::PcmFormat& format) {
     const std::uint64_t frames = std::uint64_t{minutes_} * 60 * format.rate;
     if (frames * format.FrameBytes() != MemoryBytes()) {
         storage_.reset();
-        // Touched at once, so the program's memory is what it will stay.
-        storage_ = std::make_unique<std::uint8_t[]>(frames * format.FrameBytes());
+        // Left untouched: the system provides its pages as the span fills, a few a second,
+        // instead of clearing tens of megabytes beside the first sound that plays.
+        storage_ = std::make_unique_for_overwrite<std::uint8_t[]>(frames * format.FrameBytes());
     }
     format_ = format;
     capacityFrames_ = frames;

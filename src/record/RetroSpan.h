@@ -2,9 +2,9 @@
 // The last minutes of what the mixer rendered, kept in memory in the stream's own format so
 // that a groove played before anyone pressed Gravar can still be saved.
 //
-// Its memory is taken once for the span's length in the first format it sees (about 11.5 MB a
-// minute at 16-bit stereo 48 kHz) and again only when the stream's format changes, which also
-// forgets what was kept. Used by the recorder's thread only.
+// Its memory is reserved once for the span's length in the first format it sees (about
+// 11.5 MB a minute at 16-bit stereo 48 kHz), resident as it fills, and again only when the
+// stream's format changes, which also forgets what was kept. Used by the recorder's thread only.
 
 #include <cstdint>
 #include <memory>
