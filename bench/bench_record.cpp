@@ -84,7 +84,9 @@ struct Rig {
     std::vector<LPDIRECTSOUNDBUFFER> buffers;
 };
 
-enum class Mode { Off, TapOnly, Recording };
+// OffAgain: the pass alone once more, so that the table shows how far two measurements of the
+// same thing differ on this machine.
+enum class Mode { Off, TapOnly, Recording, OffAgain };
 
 // Nanoseconds of the render pass per voice per second of audio. TapOnly: the blocks go into a
 // ring that nobody empties (it holds the whole run), the render pass's own share; Recording:
@@ -149,17 +151,18 @@ int main() {
         "Render cost per voice per second of audio (ns), %u Hz stereo 16-bit stream, %.0f s of "
         "audio a run, best of %d, recording = a FLAC take + a %u-minute retro span\n",
         kStream.rate, kSecondsPerRun, kRuns, kRetroMinutes);
-    std::printf("%8s %8s %10s %10s %8s %10s %8s\n", "block", "voices", "off", "tap only", "more",
-                "recording", "more");
+    std::printf("%8s %8s %10s %10s %8s %10s %8s %10s %8s %14s\n", "block", "voices", "off",
+                "tap only", "more", "recording", "more", "off again", "more", "tap us/audio s");
     double worstTap = 0;
     double worstRecording = 0;
     double worstTapUs = 0;
     double lost = 0;
     for (const std::uint32_t block : kBlocks) {
         for (const int voices : kVoiceCounts) {
-            double cost[3] = {std::numeric_limits<double>::max(), cost[0], cost[0]};
+            double cost[4] = {std::numeric_limits<double>::max(), cost[0], cost[0], cost[0]};
             for (int run = 0; run < kRuns; ++run) {
-                for (const Mode mode : {Mode::Off, Mode::TapOnly, Mode::Recording}) {
+                for (const Mode mode :
+                     {Mode::Off, Mode::TapOnly, Mode::Recording, Mode::OffAgain}) {
                     double& best = cost[static_cast<int>(mode)];
                     best = std::min(best, RenderCost(voices, block, mode, folder, &lost));
                 }
@@ -171,8 +174,9 @@ int main() {
             // The tap's own work does not grow with the voices: per second of audio.
             const double tapUs = (cost[1] - cost[0]) * voices / 1e3;
             worstTapUs = std::max(worstTapUs, tapUs);
-            std::printf("%8u %8d %10.0f %10.0f %7.1f%% %10.0f %7.1f%% %14.0f\n", block, voices,
-                        cost[0], cost[1], tap * 100, cost[2], recording * 100, tapUs);
+            std::printf("%8u %8d %10.0f %10.0f %7.1f%% %10.0f %7.1f%% %10.0f %7.1f%% %14.0f\n",
+                        block, voices, cost[0], cost[1], tap * 100, cost[2], recording * 100,
+                        cost[3], (cost[3] / cost[0] - 1) * 100, tapUs);
             std::fflush(stdout);
         }
     }

@@ -49,12 +49,6 @@ void ShowCannotWrite(const std::string& reason) {
                                            "\r\r" + reason));
 }
 
-// "0,4" with the language's decimal point.
-QString Seconds(double seconds) {
-    return QString::number(seconds, 'f', 1)
-        .replace(QLatin1Char('.'), QString::fromStdString(REC_DECIMAL_POINT));
-}
-
 }  // namespace
 
 void TFrmCenter::CreateRecordMark() {
