@@ -64,6 +64,11 @@ void ApplyToMainWindow(const TIniFile& file, TFrmCenter& window) {
     SetMenuCaption({window.AbrirKit1}, Text(file, "KIT_MENU_OPEN", "Abrir kit…"));
     SetMenuCaption({window.ArquivodeIdioma1},
                    Text(file, "STR_MENU_LANGUAGE", "Arquivo de Idioma..."));
+    SetMenuCaption({window.Gravacao1->menuAction()}, Text(file, "REC_MENU", "Gravação"));
+    SetMenuCaption({window.SalvarUltimos1},
+                   Text(file, "REC_SAVE_RECENT", "Salvar os últimos minutos…"));
+    SetMenuCaption({window.PastaGravacoes1}, Text(file, "REC_FOLDER", "Pasta de gravações…"));
+    window.ShowRecordState();
     SetMenuCaption({window.Ajuda1->menuAction(), window.Ajuda2->menuAction()},
                    Text(file, "STR_MENU_HELP", "Ajuda"));
     SetMenuCaption({window.Geral1, window.Geral2}, Text(file, "STR_MENU_GENERAL", "Geral"));

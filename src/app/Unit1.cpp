@@ -43,6 +43,7 @@ constexpr int kStripeHeight = 7;
 constexpr QColor kBottomPanelColor(106, 106, 106);
 constexpr QColor kStripeColor(45, 48, 196);
 constexpr int kAnimationStopMs = 300;
+constexpr int kRecordPollMs = 200;
 
 // A regular file, so a folder or a device named in the key map counts as missing.
 bool SoundFileExists(const std::string& path) {
@@ -74,6 +75,7 @@ void TFrmCenter::CreateComponents() {
     CreateFrame();
     CreatePictures();
     CreatePanels();
+    CreateRecordMark();
     CreateMainMenu();
     CreatePopupMenu();
     suiFrmCenter->SetControlBoxMenu(suiPopupMenu1);
@@ -82,6 +84,10 @@ void TFrmCenter::CreateComponents() {
     Timer1->setInterval(kAnimationStopMs);
     connect(Timer1, &QTimer::timeout, this, &TFrmCenter::Timer1Timer);
     Timer1->start();
+    RecordTimer = new QTimer(this);
+    RecordTimer->setInterval(kRecordPollMs);
+    connect(RecordTimer, &QTimer::timeout, this, &TFrmCenter::RecordTimerTimer);
+    RecordTimer->start();
     OpenDialog1.SetFilter(QStringLiteral("Arquivo Ini (*.ini)|*.ini|Todos (*.*)|*.*"));
     KeepKeysForTheWindow();
     PlaceOnDesktopCentre();
@@ -167,6 +173,8 @@ void TFrmCenter::FormCreate() {
     OpenDialog1.SetInitialDir(QString::fromStdString(AppPath + "lang"));
     KeyList = std::make_unique<TStringList>();
     ChannelList = std::make_unique<TChannelList>();
+    // Before the channels open the device, so that its first sound is kept.
+    DSMixer1.StartRecorder(static_cast<std::uint32_t>(RetroMinutes));
     LoadKeys();
 }
 
@@ -299,6 +307,8 @@ void TFrmCenter::closeEvent(QCloseEvent* event) {
 }
 
 void TFrmCenter::FormClose() {
+    // A take ends with the window; its file is complete before the program goes.
+    if (DSMixer1.Recorder() != nullptr) DSMixer1.Recorder()->Stop();
     // The lists are missing only when the creation failed before making them.
     if (ChannelList) {
         for (TrkDSMixerChannel* channel : *ChannelList) delete channel;

@@ -8,10 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/TrkDSMixer.h"
+#include "app/RecordingMixer.h"
 #include "platform/gui/OpenFileDialog.h"
 
 class QAction;
+class QLabel;
 class QActionGroup;
 class QMenu;
 class QMenuBar;
@@ -40,7 +41,7 @@ class TFrmCenter : public QWidget {
 
     // Components. The dialogs make their channels on DSMixer1 and copy suiFrmCenter's title
     // bar; the language file sets the texts of the menus, OpenDialog1 and Img_DirectX's hint.
-    TrkDSMixer DSMixer1;
+    RecordingMixer DSMixer1;
     platform::SkinnedFrame* suiFrmCenter;
     TImage* Image1;
     platform::GifAnimator* gif;
@@ -62,6 +63,11 @@ class TFrmCenter : public QWidget {
     QAction* AbrirKit1;
     QAction* N5;
     QAction* ArquivodeIdioma1;
+    QMenu* Gravacao1;
+    QAction* Gravar1;  // checked while a take records; its caption says what a click does
+    QAction* N6;
+    QAction* SalvarUltimos1;
+    QAction* PastaGravacoes1;
     QMenu* Ajuda1;
     QAction* Geral2;
     QAction* N4;
@@ -77,6 +83,11 @@ class TFrmCenter : public QWidget {
     QAction* ListarTeclas2;
     QAction* N3;
     QAction* Sair1;
+
+    // A red dot in the bottom bar while a take records.
+    QLabel* RecordMark;
+    // Looks for a take the writer gave up and a saved retro span.
+    QTimer* RecordTimer;
 
     // One checkable item per output device, its index as data; one of them is checked.
     QActionGroup* DeviceItems;
@@ -97,6 +108,14 @@ class TFrmCenter : public QWidget {
     void DeviceMenuClick(QAction* item);
     // Stops the drummer on its first frame; the timer goes on ticking.
     void Timer1Timer();
+    // Starts a take in the recordings folder, or stops the one recording.
+    void Gravar1Click();
+    // Saves the last minutes that had sound into the recordings folder.
+    void SalvarUltimos1Click();
+    void PastaGravacoes1Click();
+    void RecordTimerTimer();
+    // The recording menu's captions and the red dot as the recorder stands.
+    void ShowRecordState();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -112,6 +131,8 @@ class TFrmCenter : public QWidget {
     void CreatePanels();
     void CreateMainMenu();
     void CreatePopupMenu();
+    void CreateRecordMenu();
+    void CreateRecordMark();
     void KeepKeysForTheWindow();
     void PlaceOnDesktopCentre();
 
@@ -121,6 +142,8 @@ class TFrmCenter : public QWidget {
     void FormKeyDown(std::uint16_t keyCode);
     void FormKeyUp();
     void FormClose();
+    void StartTake();
+    void StopTake();
 
     bool closed_ = false;
 };

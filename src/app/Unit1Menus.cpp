@@ -50,6 +50,8 @@ void TFrmCenter::CreateMainMenu() {
     N5 = AddSeparator(Opes1, "N5");
     ArquivodeIdioma1 = AddItem(Opes1, "ArquivodeIdioma1", QStringLiteral("Arquivo de Idioma..."));
 
+    CreateRecordMenu();
+
     Ajuda1 = AddSubmenu(suiMainMenu1, "Ajuda1", QStringLiteral("    Ajuda    "));
     Geral2 = AddItem(Ajuda1, "Geral2", QStringLiteral("Geral"));
     N4 = AddSeparator(Ajuda1, "N4");
@@ -66,6 +68,20 @@ void TFrmCenter::CreateMainMenu() {
     connect(ArquivodeIdioma1, &QAction::triggered, this, &TFrmCenter::ArquivodeIdioma1Click);
     connect(Geral2, &QAction::triggered, this, &TFrmCenter::Geral2Click);
     connect(Sobre1, &QAction::triggered, this, &TFrmCenter::Sobre1Click);
+}
+
+void TFrmCenter::CreateRecordMenu() {
+    Gravacao1 = AddSubmenu(suiMainMenu1, "Gravacao1", QStringLiteral("   Gravação   "));
+    Gravar1 = AddItem(Gravacao1, "Gravar1", QStringLiteral("Gravar"));
+    Gravar1->setCheckable(true);
+    N6 = AddSeparator(Gravacao1, "N6");
+    SalvarUltimos1 =
+        AddItem(Gravacao1, "SalvarUltimos1", QStringLiteral("Salvar os últimos minutos…"));
+    PastaGravacoes1 = AddItem(Gravacao1, "PastaGravacoes1", QStringLiteral("Pasta de gravações…"));
+
+    connect(Gravar1, &QAction::triggered, this, &TFrmCenter::Gravar1Click);
+    connect(SalvarUltimos1, &QAction::triggered, this, &TFrmCenter::SalvarUltimos1Click);
+    connect(PastaGravacoes1, &QAction::triggered, this, &TFrmCenter::PastaGravacoes1Click);
 }
 
 void TFrmCenter::CreatePopupMenu() {

@@ -14,6 +14,9 @@
 
 std::string LanguageFile;
 std::string OpenWaveDir;
+std::string RecordDir;
+std::string RecordFormat;
+int RetroMinutes = 5;
 std::string AppPath;
 std::string UserPath;
 
@@ -25,6 +28,12 @@ std::string STR_ERROR;
 std::string STR_FILE_NOTFOUND;
 std::string SET_PANEL_SETKEY1;
 std::string SET_PANEL_SETKEY2;
+std::string REC_START;
+std::string REC_STOP;
+std::string REC_CANNOT_WRITE;
+std::string REC_LOST;
+std::string REC_DECIMAL_POINT;
+std::string REC_NO_SOUND;
 
 namespace {
 
@@ -35,7 +44,7 @@ struct RuntimeText {
 };
 
 // In the order they are read.
-const std::array<RuntimeText, 8> kRuntimeTexts = {{
+const std::array<RuntimeText, 14> kRuntimeTexts = {{
     {"STR_OPEN_ALLFILES", &STR_OPEN_ALLFILES, "Todos"},
     {"SET_SETKEY", &SET_SETKEY, "Definir Teclas"},
     {"STR_CREATING_CHANNEL", &STR_CREATING_CHANNEL, "Criando canal..."},
@@ -44,10 +53,22 @@ const std::array<RuntimeText, 8> kRuntimeTexts = {{
     {"STR_FILE_NOTFOUND", &STR_FILE_NOTFOUND, "Arquivo não encontrado"},
     {"SET_PANEL_SETKEY1", &SET_PANEL_SETKEY1, "Clique para Definir a Tecla"},
     {"SET_PANEL_SETKEY2", &SET_PANEL_SETKEY2, "Pressione uma Tecla"},
+    {"REC_START", &REC_START, "Gravar"},
+    {"REC_STOP", &REC_STOP, "Parar gravação"},
+    {"REC_CANNOT_WRITE", &REC_CANNOT_WRITE,
+     "A gravação parou: não foi possível gravar na pasta de gravações"},
+    {"REC_LOST", &REC_LOST, "A gravação perdeu %1 s: o disco não acompanhou."},
+    {"REC_DECIMAL_POINT", &REC_DECIMAL_POINT, ","},
+    {"REC_NO_SOUND", &REC_NO_SOUND, "Não houve som nos últimos minutos."},
 }};
 
 constexpr char kLanguageFileKey[] = "LanguageFile";
 constexpr char kOpenWaveDirKey[] = "OpenWaveDir";
+constexpr char kRecordDirKey[] = "RecordDir";
+constexpr char kRecordFormatKey[] = "RecordFormat";
+constexpr char kRetroMinutesKey[] = "RetroMinutes";
+constexpr int kDefaultRetroMinutes = 5;
+constexpr int kMaxRetroMinutes = 60;
 
 std::optional<int> HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -125,6 +146,11 @@ void LoadSettings() {
                        ? settings.ReadString(ConfigSection, kLanguageFileKey, "")
                        : DesktopLanguageFile(platform::FindProgramFolders().data);
     OpenWaveDir = settings.ReadString(ConfigSection, kOpenWaveDirKey, "");
+    RecordDir = settings.ReadString(ConfigSection, kRecordDirKey, "");
+    RecordFormat = settings.ReadString(ConfigSection, kRecordFormatKey, "FLAC");
+    RetroMinutes = std::clamp(TryStrToInt(settings.ReadString(ConfigSection, kRetroMinutesKey, ""))
+                                  .value_or(kDefaultRetroMinutes),
+                              0, kMaxRetroMinutes);
     ReadRuntimeTexts(TIniFile(LanguageFile));
 }
 
@@ -132,6 +158,14 @@ void SaveSettings() {
     TIniFile settings(SettingsFileName());
     settings.WriteString(ConfigSection, kLanguageFileKey, LanguageFile);
     settings.WriteString(ConfigSection, kOpenWaveDirKey, OpenWaveDir);
+    if (!RecordDir.empty()) settings.WriteString(ConfigSection, kRecordDirKey, RecordDir);
+}
+
+std::string RecordLossText(double seconds) {
+    const QString number =
+        QString::number(seconds, 'f', 1)
+            .replace(QLatin1Char('.'), QString::fromStdString(REC_DECIMAL_POINT));
+    return QString::fromStdString(REC_LOST).replace(QLatin1String("%1"), number).toStdString();
 }
 
 void ReadRuntimeTexts(const TIniFile& languageFile) {

@@ -20,6 +20,13 @@ inline constexpr char ConfigSection[] = "Config";
 extern std::string LanguageFile;
 extern std::string OpenWaveDir;
 
+// The recording settings: the recordings folder (empty: the desktop's music folder, see
+// record/RecordFolder.h), the file type of a take ("FLAC" or "WAV") and the minutes of the
+// retro span (0 to 60, 0: none kept). Only the folder is written back, and only once chosen.
+extern std::string RecordDir;
+extern std::string RecordFormat;
+extern int RetroMinutes;
+
 // The folder of the program's own data (lang/, doc/, kit/), which relative key map paths start
 // from, and the folder of the user's files (Keys.txt, the settings file), each with its
 // trailing '/'. Both are the program's folder unless it is installed or may not be written
@@ -36,6 +43,16 @@ extern std::string STR_ERROR;
 extern std::string STR_FILE_NOTFOUND;
 extern std::string SET_PANEL_SETKEY1;
 extern std::string SET_PANEL_SETKEY2;
+extern std::string REC_START;
+extern std::string REC_STOP;
+extern std::string REC_CANNOT_WRITE;
+extern std::string REC_LOST;
+extern std::string REC_DECIMAL_POINT;
+extern std::string REC_NO_SOUND;
+
+// REC_LOST for a recording that lost `seconds`: the seconds with one decimal, written with
+// REC_DECIMAL_POINT ("A gravação perdeu 0,4 s: ...").
+std::string RecordLossText(double seconds);
 
 // The settings file: the executable's name with the extension ".ini", in the folder of the
 // user's files. Its name is in lower case unless only a file with the executable's own letter

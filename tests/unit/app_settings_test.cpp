@@ -7,6 +7,7 @@
 #include "app/uRotinas.h"
 #include "platform/system/ExeName.h"
 #include "platform/system/SysUtils.h"
+#include "platform/text/IniFile.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -74,6 +75,59 @@ TEST_F(Settings, SaveKeepsOtherLines) {
     SaveSettings();
     EXPECT_EQ(folder.Read("batukey.ini"),
               "; mine\r\n[Config]\r\nOpenWaveDir=/new/\r\nExtra=1\r\nLanguageFile=\r\n");
+}
+
+TEST_F(Settings, RecordingSettingsHaveDefaultsAndBounds) {
+    const struct {
+        const char* config;
+        const char* recordDir;
+        const char* recordFormat;
+        int retroMinutes;
+    } cases[] = {
+        {"", "", "FLAC", 5},
+        {"RecordDir=/takes\r\nRecordFormat=WAV\r\nRetroMinutes=0\r\n", "/takes", "WAV", 0},
+        {"RetroMinutes=12\r\n", "", "FLAC", 12},
+        {"RetroMinutes=999\r\n", "", "FLAC", 60},
+        {"RetroMinutes=-3\r\n", "", "FLAC", 0},
+        {"RetroMinutes=many\r\n", "", "FLAC", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.config);
+        folder.Write("batukey.ini", std::string("[Config]\r\n") + c.config);
+        LoadSettings();
+        EXPECT_EQ(RecordDir, c.recordDir);
+        EXPECT_EQ(RecordFormat, c.recordFormat);
+        EXPECT_EQ(RetroMinutes, c.retroMinutes);
+    }
+}
+
+TEST_F(Settings, ChosenRecordingsFolderIsSaved) {
+    LoadSettings();
+    RecordDir = "/home/me/Takes";
+    SaveSettings();
+    EXPECT_EQ(folder.Read("batukey.ini"),
+              "[Config]\r\nLanguageFile=\r\nOpenWaveDir=\r\nRecordDir=/home/me/Takes\r\n");
+    RecordDir.clear();
+}
+
+TEST_F(Settings, LostRecordingIsToldInTheLanguagesNumbers) {
+    const struct {
+        const char* languageFile;
+        double seconds;
+        const char* expected;
+    } cases[] = {
+        {"", 0.4, "A gravação perdeu 0,4 s: o disco não acompanhou."},
+        {"English.ini", 0.4, "The recording lost 0.4 s: the disk did not keep up."},
+        {"Espanol.ini", 12.0, "La grabación perdió 12,0 s: el disco no dio abasto."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.languageFile);
+        const std::string path =
+            *c.languageFile ? std::string(BATUKEY_LANG_DIR) + c.languageFile : "";
+        ReadRuntimeTexts(TIniFile(path));
+        EXPECT_EQ(RecordLossText(c.seconds), c.expected);
+    }
+    ReadRuntimeTexts(TIniFile(""));
 }
 
 TEST_F(Settings, FileNameReachesOneFileWhateverTheCase) {

@@ -14,13 +14,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "platform/dsound/DSound.h"
+#include "platform/dsound/SoundDevice.h"
 #include "platform/mixer/PcmFormat.h"
 #include "platform/system/Clock.h"
+#include "record/Recorder.h"
 #include "support/sound_output_fixture.h"
+#include "support/temp_folder.h"
 #include "testkit/SoundFiles.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -264,65 +268,79 @@ TEST(RenderAllocationCount, CountsWhatTheCountingThreadAllocates) {
 }
 
 TEST_F(RenderAllocationTest, NothingIsAllocatedWhileRendering) {
-    // 44.1 kHz voices are resampled into the 48 kHz stream; the 48 kHz one is copied.
-    LPDIRECTSOUNDBUFFER looped = Filled(kStereo16At44k, 22050);
-    LPDIRECTSOUNDBUFFER shot = Filled(kMono8At44k, 2000);
-    LPDIRECTSOUNDBUFFER native = Filled(kStream48k, 24000);
-    LPDIRECTSOUNDBUFFER reborn;
-    auto& stream = system_.Stream();
+    // The same again with a take recording and the retro span kept: the render pass only
+    // copies each block into the recorder's ring.
+    for (const bool recording : {false, true}) {
+        SCOPED_TRACE(recording ? "recording" : "not recording");
+        TempFolder folder;
+        std::unique_ptr<record::Recorder> recorder;
+        if (recording) {
+            recorder = std::make_unique<record::Recorder>(1);
+            recorder->Attach(std::dynamic_pointer_cast<platform::SoundDevice>(device_));
+            recorder->Start(folder.File("take.flac"), record::RecordFileType::Flac);
+        }
+        // 44.1 kHz voices are resampled into the 48 kHz stream; the 48 kHz one is copied.
+        LPDIRECTSOUNDBUFFER looped = Filled(kStereo16At44k, 22050);
+        LPDIRECTSOUNDBUFFER shot = Filled(kMono8At44k, 2000);
+        LPDIRECTSOUNDBUFFER native = Filled(kStream48k, 24000);
+        LPDIRECTSOUNDBUFFER reborn;
+        auto& stream = system_.Stream();
 
-    struct Step {
-        const char* what;
-        std::function<void()> act;
-        bool sounds;
-    };
-    const std::vector<Step> steps = {
-        {"voices start",
-         [&] {
-             ASSERT_EQ(looped->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
-             ASSERT_EQ(shot->Play(0, 0, 0), DS_OK);
-             ASSERT_EQ(native->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
-         },
-         true},
-        {"they play on, the one-shot to its end", [] {}, true},
-        {"volume and pan change",
-         [&] {
-             ASSERT_EQ(looped->SetVolume(-600), DS_OK);
-             ASSERT_EQ(native->SetPan(2000), DS_OK);
-         },
-         true},
-        {"a restart fades the old sound out",
-         [&] {
-             ASSERT_EQ(looped->SetCurrentPosition(0), DS_OK);
-             ASSERT_EQ(looped->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
-         },
-         true},
-        {"a stop fades out", [&] { ASSERT_EQ(native->Stop(), DS_OK); }, true},
-        {"the ended one-shot starts again", [&] { ASSERT_EQ(shot->Play(0, 0, 0), DS_OK); }, true},
-        {"a voice is released", [&] { native.reset(); }, true},
-        {"the device is lost", [&] { stream.SimulateRemoval(); }, false},
-        {"the device returns: lost voices stay registered, a new one plays",
-         [&] {
-             stream.Reconnect();
-             reborn = Filled(kStereo16At44k, 4410);
-             ASSERT_EQ(reborn->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
-         },
-         true},
-        {"everything stops",
-         [&] {
-             ASSERT_EQ(reborn->Stop(), DS_OK);
-             looped.reset();
-             shot.reset();
-         },
-         true},
-        {"silence after the fades", [] {}, false},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        step.act();
-        const Rendered rendered = RenderBlocks();
-        EXPECT_EQ(rendered.allocations, 0u);
-        EXPECT_EQ(rendered.sounded, step.sounds);
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            bool sounds;
+        };
+        const std::vector<Step> steps = {
+            {"voices start",
+             [&] {
+                 ASSERT_EQ(looped->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+                 ASSERT_EQ(shot->Play(0, 0, 0), DS_OK);
+                 ASSERT_EQ(native->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+             },
+             true},
+            {"they play on, the one-shot to its end", [] {}, true},
+            {"volume and pan change",
+             [&] {
+                 ASSERT_EQ(looped->SetVolume(-600), DS_OK);
+                 ASSERT_EQ(native->SetPan(2000), DS_OK);
+             },
+             true},
+            {"a restart fades the old sound out",
+             [&] {
+                 ASSERT_EQ(looped->SetCurrentPosition(0), DS_OK);
+                 ASSERT_EQ(looped->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+             },
+             true},
+            {"a stop fades out", [&] { ASSERT_EQ(native->Stop(), DS_OK); }, true},
+            {"the ended one-shot starts again", [&] { ASSERT_EQ(shot->Play(0, 0, 0), DS_OK); },
+             true},
+            {"a voice is released", [&] { native.reset(); }, true},
+            {"the device is lost", [&] { stream.SimulateRemoval(); }, false},
+            {"the device returns: lost voices stay registered, a new one plays",
+             [&] {
+                 stream.Reconnect();
+                 reborn = Filled(kStereo16At44k, 4410);
+                 ASSERT_EQ(reborn->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+             },
+             true},
+            {"everything stops",
+             [&] {
+                 ASSERT_EQ(reborn->Stop(), DS_OK);
+                 looped.reset();
+                 shot.reset();
+             },
+             true},
+            {"silence after the fades", [] {}, false},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.act();
+            const Rendered rendered = RenderBlocks();
+            EXPECT_EQ(rendered.allocations, 0u);
+            EXPECT_EQ(rendered.sounded, step.sounds);
+        }
+        if (recording) EXPECT_GT(recorder->Stop().frames, 0u);
     }
 }
 

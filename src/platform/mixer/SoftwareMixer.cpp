@@ -65,9 +65,15 @@ void SoftwareMixer::WaitForGrace() const {
     while (passes_.load(std::memory_order_acquire) == pass) std::this_thread::yield();
 }
 
+void SoftwareMixer::SetRecordTap(RecordRing* tap) {
+    tap_.store(tap, std::memory_order_seq_cst);
+    WaitForGrace();
+}
+
 void SoftwareMixer::Render(std::uint8_t* out, std::uint32_t frames,
                            std::int64_t firstFrameTriggerNs) noexcept {
     passes_.fetch_add(1, std::memory_order_seq_cst);
+    std::uint8_t* const first = out;
     const std::uint32_t frameBytes = format_.FrameBytes();
     for (std::uint32_t done = 0; done < frames;) {
         const std::uint32_t chunk = std::min(frames - done, kMixChunkFrames);
@@ -80,6 +86,7 @@ void SoftwareMixer::Render(std::uint8_t* out, std::uint32_t frames,
         out += std::size_t{chunk} * frameBytes;
         done += chunk;
     }
+    if (RecordRing* tap = tap_.load(std::memory_order_seq_cst)) tap->Push(first, frames, format_);
     passes_.fetch_add(1, std::memory_order_seq_cst);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/mixer/MixScratch.h"
 #include "platform/mixer/MixerVoice.h"
 #include "platform/mixer/PcmFormat.h"
+#include "platform/mixer/RecordRing.h"
 
 namespace platform {
 
@@ -47,6 +48,10 @@ class SoftwareMixer {
     void Render(std::uint8_t* out, std::uint32_t frames,
                 std::int64_t firstFrameTriggerNs = kStartAtOnce) noexcept;
 
+    // Every block rendered from now on is also pushed into `tap` (null: none). Returns once
+    // no pass can touch the previous tap any more.
+    void SetRecordTap(RecordRing* tap);
+
   private:
     void MixChunk(std::uint32_t frames, std::int64_t firstFrameTriggerNs) noexcept;
 
@@ -54,6 +59,7 @@ class SoftwareMixer {
     std::atomic<std::size_t> slotsInUse_{0};  // every occupied slot lies below this
     std::atomic<std::uint64_t> passes_{0};    // odd while a pass runs
     mutable std::mutex controlMutex_;         // between control threads; never in Render
+    std::atomic<RecordRing*> tap_{nullptr};
     PcmFormat format_;
     std::array<float, kMixChunkFrames * 2> mix_{};
     MixScratch scratch_;

@@ -1,0 +1,195 @@
+// The main window's recording menu: Gravação after Opções, a take of what the manual device
+// rendered between two clicks of Gravar (checked, captioned and marked while it records), the
+// last minutes saved on request, the recordings folder chosen, and a folder that cannot be
+// written named in a message.
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+#include <filesystem>
+#include <optional>
+
+#include "app/Unit1.h"
+#include "mainwindow_fixture.h"
+#include "platform/gui/FolderPrompt.h"
+#include "support/message_box_recorder.h"
+#include "testkit/SoundFiles.h"
+#include "testkit/WidgetTestMain.h"
+
+using namespace mainwindow;
+
+namespace {
+
+constexpr std::uint32_t kBlock = 4410;
+
+// The recordings in `folder`, by name.
+QStringList Recordings(const std::string& folder) {
+    QStringList names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        names << QString::fromStdString(entry.path().filename().string());
+    }
+    names.sort();
+    return names;
+}
+
+// Answers the folder prompt with `answer` while it lives.
+class FolderAnswer final : public platform::FolderPrompt {
+  public:
+    explicit FolderAnswer(std::optional<QString> answer) : answer_(std::move(answer)) {}
+    std::optional<QString> Ask(QWidget*, const QString& initialDir) override {
+        asked_ = initialDir;
+        return answer_;
+    }
+    const QString& Asked() const { return asked_; }
+
+  private:
+    std::optional<QString> answer_;
+    QString asked_;
+    platform::Service<platform::FolderPrompt>::Replacement replacement_{*this};
+};
+
+QString Caption(const QAction* item) {
+    return item->text().replace(QLatin1String("&&"), QLatin1String("&"));
+}
+
+}  // namespace
+
+class MainWindowRecordTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void recordMenuComesAfterOptions() {
+        Engine engine;
+        ProgramFolder program;
+        TFrmCenter window;
+        const QList<QAction*> bar = window.suiMainMenu1->actions();
+        QCOMPARE(bar.indexOf(window.Gravacao1->menuAction()),
+                 bar.indexOf(window.Opes1->menuAction()) + 1);
+        QCOMPARE(window.Gravacao1->actions(),
+                 (QList<QAction*>{window.Gravar1, window.N6, window.SalvarUltimos1,
+                                  window.PastaGravacoes1}));
+        QVERIFY(window.Gravar1->isCheckable());
+        QVERIFY(!window.Gravar1->isChecked());
+        QCOMPARE(Caption(window.Gravar1), QStringLiteral("Gravar"));
+        QVERIFY(!window.RecordMark->isVisibleTo(&window));
+        window.close();
+    }
+
+    // The take holds exactly what the device rendered between the clicks, in a folder made
+    // for it.
+    void gravarRecordsWhatTheDeviceRenderedUntilItIsClickedAgain() {
+        Engine engine;
+        ProgramFolder program;
+        program.WriteSound("a.wav", 1);
+        program.WriteKeys({"65;a.wav"});
+        RecordDir = program.File("takes");
+        TFrmCenter window;
+        MessageBoxRecorder boxes;
+
+        QTest::keyPress(&window, Qt::Key_A);
+        engine.Sound().Stream().RenderInt16(kBlock);
+        window.Gravar1->trigger();
+        QVERIFY(window.Gravar1->isChecked());
+        QCOMPARE(Caption(window.Gravar1), QStringLiteral("Parar gravação"));
+        QVERIFY(window.RecordMark->isVisibleTo(&window));
+        const std::vector<std::int16_t> taken = engine.Sound().Stream().RenderInt16(kBlock * 3);
+        window.Gravar1->trigger();
+        QVERIFY(!window.Gravar1->isChecked());
+        QCOMPARE(Caption(window.Gravar1), QStringLiteral("Gravar"));
+        QVERIFY(!window.RecordMark->isVisibleTo(&window));
+        engine.Sound().Stream().RenderInt16(kBlock);
+
+        const QStringList files = Recordings(RecordDir);
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^Batukey \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\.flac$"))
+                     .match(files.first())
+                     .hasMatch(),
+                 qPrintable(files.first()));
+        QVERIFY(testkit::DecodeAll16(RecordDir + "/" + files.first().toStdString()) == taken);
+        QCOMPARE(boxes.Boxes().size(), std::size_t{0});
+        window.close();
+    }
+
+    void closingTheWindowEndsTheTake() {
+        Engine engine;
+        ProgramFolder program;
+        program.WriteSound("a.wav", 1);
+        program.WriteKeys({"65;a.wav"});
+        RecordDir = program.File("takes");
+        TFrmCenter window;
+        window.Gravar1->trigger();
+        QTest::keyPress(&window, Qt::Key_A);
+        const std::vector<std::int16_t> taken = engine.Sound().Stream().RenderInt16(kBlock);
+        window.close();
+        const QStringList files = Recordings(RecordDir);
+        QCOMPARE(files.size(), 1);
+        QVERIFY(testkit::DecodeAll16(RecordDir + "/" + files.first().toStdString()) == taken);
+    }
+
+    void lastMinutesAreSavedFromTheirFirstSound() {
+        Engine engine;
+        ProgramFolder program;
+        program.WriteSound("a.wav", 1);
+        program.WriteKeys({"65;a.wav"});
+        RecordDir = program.File("takes");
+        TFrmCenter window;
+        MessageBoxRecorder boxes;
+
+        window.SalvarUltimos1->trigger();
+        QTRY_COMPARE(boxes.Boxes().size(), std::size_t{1});
+        QCOMPARE(boxes.Boxes()[0].text, QStringLiteral("Não houve som nos últimos minutos."));
+
+        QTest::keyPress(&window, Qt::Key_A);
+        const std::vector<std::int16_t> played = engine.Sound().Stream().RenderInt16(kBlock * 2);
+        window.SalvarUltimos1->trigger();
+        QTRY_COMPARE(Recordings(RecordDir).size(), 1);
+        QTRY_VERIFY(testkit::DecodeAll16(RecordDir + "/" +
+                                         Recordings(RecordDir).first().toStdString()) == played);
+        QCOMPARE(boxes.Boxes().size(), std::size_t{1});
+        window.close();
+    }
+
+    void aFolderThatCannotBeMadeIsNamed() {
+        Engine engine;
+        ProgramFolder program;
+        program.WriteKeys({});
+        RecordDir = program.File("Keys.txt") + "/takes";  // under a file: not even root makes it
+        TFrmCenter window;
+        MessageBoxRecorder boxes;
+
+        window.Gravar1->trigger();
+        QVERIFY(!window.Gravar1->isChecked());
+        QVERIFY(!window.RecordMark->isVisibleTo(&window));
+        QCOMPARE(boxes.Boxes().size(), std::size_t{1});
+        QVERIFY2(boxes.Boxes()[0].text.startsWith(
+                     QStringLiteral(
+                         "A gravação parou: não foi possível gravar na pasta de gravações:\r") +
+                     QString::fromStdString(RecordDir) + "\r"),
+                 qPrintable(boxes.Boxes()[0].text));
+        window.close();
+    }
+
+    void recordingsFolderIsChosenAndKept() {
+        Engine engine;
+        ProgramFolder program;
+        RecordDir = program.File("takes");
+        TFrmCenter window;
+        FolderAnswer answer(QString::fromStdString(program.File("elsewhere")));
+
+        window.PastaGravacoes1->trigger();
+        QCOMPARE(answer.Asked(), QString::fromStdString(program.File("takes")));
+        QCOMPARE(RecordDir, program.File("elsewhere"));
+        window.close();
+        QVERIFY(
+            program.Folder().Read("batukey.ini").find("RecordDir=" + program.File("elsewhere")) !=
+            std::string::npos);
+    }
+};
+
+BATUKEY_WIDGET_TEST_MAIN(MainWindowRecordTest)
+
+#include "mainwindow_record_test.moc"
