@@ -55,7 +55,12 @@ OutputPath SdlSoundSystem::DefaultPath() const {
 
 HRESULT SdlSoundSystem::Enumerate(const LPDSENUMCALLBACK& callback) {
     if (!callback("", kDefaultDeviceDescription) || !session_.Ready()) return DS_OK;
-    if (DefaultPath() == OutputPath::PipeWire) {
+    const OutputPath path = DefaultPath();
+    {
+        const std::lock_guard lock(pathMutex_);
+        listedPath_ = path;
+    }
+    if (path == OutputPath::PipeWire) {
         for (const PipeWireSink& sink : ListPipeWireSinks()) {
             if (!callback(sink.name, sink.description)) break;
         }
@@ -71,7 +76,7 @@ HRESULT SdlSoundSystem::Enumerate(const LPDSENUMCALLBACK& callback) {
 
 HRESULT SdlSoundSystem::Create(const std::string& guid, LPDIRECTSOUND* device) {
     if (!session_.Ready()) return DSERR_NODRIVER;
-    const OutputPath path = DefaultPath();
+    const OutputPath path = ListedPath();
     if (!Listed(path, guid)) return DSERR_NODRIVER;
     // The graph runs every PipeWire sink at the rate of the default one.
     const PcmFormat format = OwnFormat(path == OutputPath::PipeWire ? "" : guid);
@@ -86,6 +91,12 @@ std::shared_ptr<StreamBackend> SdlSoundSystem::Backend(OutputPath path,
         return std::make_shared<PulseStreamBackend>(pulseAhead_);
     }
     return std::make_shared<SdlStreamBackend>(guid);
+}
+
+OutputPath SdlSoundSystem::ListedPath() {
+    const std::lock_guard lock(pathMutex_);
+    if (!listedPath_) listedPath_ = DefaultPath();
+    return *listedPath_;
 }
 
 bool SdlSoundSystem::Listed(OutputPath path, const std::string& guid) const {

@@ -4,11 +4,13 @@
 // answers. On a PipeWire server with sinks every device plays through a PipeWire stream of
 // our own and the sinks are listed by their descriptions (PipeWireStreamBackend.h); on a
 // PulseAudio server the system default plays through a PulseAudio stream of our own
-// (PulseStreamBackend.h), on a connection made ahead from the start (PulseConnectionAhead.h). Both render in short, finely timed blocks SDL cannot ask for
-// (measured: the README's Performance section). A benchmark's OutputTuning (StreamBackend.h)
-// can pick the default device's path.
+// (PulseStreamBackend.h), on a connection made ahead from the start (PulseConnectionAhead.h). Both
+// render in short, finely timed blocks SDL cannot ask for (measured: the README's Performance
+// section). A benchmark's OutputTuning (StreamBackend.h) can pick the default device's path.
 
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/dsound/SoundSystem.h"
@@ -37,12 +39,17 @@ class SdlSoundSystem : public SoundSystem {
     std::shared_ptr<StreamBackend> Backend(OutputPath path, const std::string& guid) const;
 
   private:
+    // The path of the last device list, else DefaultPath(): asking the servers takes 3 to
+    // 30 ms, which the key press that makes the device should not wait for.
+    OutputPath ListedPath();
     bool Listed(OutputPath path, const std::string& guid) const;
     // SDL's index of the output device of that name, -1 when it lists none.
     int IndexOf(const std::string& name) const;
     PcmFormat OwnFormat(const std::string& name) const;
 
     SdlAudioSession session_;
+    std::mutex pathMutex_;
+    std::optional<OutputPath> listedPath_;
     // Null where no PulseAudio stream of ours can play.
     std::shared_ptr<PulseConnectionAhead> pulseAhead_;
 };
