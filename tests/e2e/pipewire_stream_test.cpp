@@ -22,6 +22,7 @@
 #include "platform/output/PipeWireStreamBackend.h"
 #include "support/ChildProcess.h"
 #include "support/E2eEnvironment.h"
+#include "support/StreamOnPrivateServer.h"
 #include "support/StreamProbe.h"
 
 namespace {
@@ -65,7 +66,7 @@ class PrivatePipeWire {
     PrivatePipeWire(const PrivatePipeWire&) = delete;
     PrivatePipeWire& operator=(const PrivatePipeWire&) = delete;
 
-    bool Started() const { return started_; }
+    bool Ready() const { return started_; }
 
     void Kill() const {
         pid_t pid = 0;
@@ -122,46 +123,11 @@ TEST(PipeWireStreamTest, NoServerOpensNothingAndListsNoSink) {
 }
 
 // A stream of the program's on a private PipeWire, and the mixer it renders.
-class PipeWireStreamOnPrivateServer : public ::testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(server_.Started()); }
-
-    // Opens the stream and gives the mixer the format it runs in.
-    bool Open(platform::PipeWireStreamBackend& stream) {
-        platform::PcmFormat granted;
-        const bool opened = stream.Open(e2e::kStreamFormat, mixer_, &granted);
-        if (opened) mixer_.SetStreamFormat(granted);
-        return opened;
-    }
-
-    PrivatePipeWire server_;
-    platform::SoftwareMixer mixer_;
-    platform::PipeWireStreamBackend stream_;
+struct PipeWireSetup {
+    using Server = PrivatePipeWire;
+    using Stream = platform::PipeWireStreamBackend;
 };
-
-TEST_F(PipeWireStreamOnPrivateServer, PlaysUntilTheServerGoesAwayAndThenReportsTheStreamLost) {
-    ASSERT_TRUE(Open(stream_));
-    LoopingVoice voice(mixer_);
-    stream_.Start();
-    EXPECT_TRUE(voice.Advances()) << "the stream renders the mixer";
-    EXPECT_FALSE(stream_.Lost());
-
-    server_.Kill();
-    EXPECT_TRUE(WaitFor([&] { return stream_.Lost(); }, milliseconds(5'000)));
-    stream_.Close();
-    EXPECT_FALSE(stream_.IsOpen());
-}
-
-TEST_F(PipeWireStreamOnPrivateServer, ReopensAfterCloseAndRendersAgain) {
-    for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(Open(stream_)) << "round " << round;
-        LoopingVoice voice(mixer_);
-        stream_.Start();
-        EXPECT_TRUE(voice.Advances()) << "round " << round;
-        stream_.Close();
-    }
-}
-
+using PipeWireStreamOnPrivateServer = e2e::StreamOnPrivateServer<PipeWireSetup>;
 TEST_F(PipeWireStreamOnPrivateServer, ListsTheSinksByDescriptionAndLosesTheStreamOfOneRemoved) {
     const std::string module =
         server_.Pactl({"load-module", "module-null-sink", "sink_name=batukey-extra",
@@ -231,3 +197,7 @@ TEST_F(PipeWireStreamOnPrivateServer, AStreamThatMissedACycleAsksForALongerOneAn
 }
 
 }  // namespace
+
+namespace e2e {
+INSTANTIATE_TYPED_TEST_SUITE_P(PipeWire, StreamOnPrivateServer, PipeWireSetup);
+}  // namespace e2e

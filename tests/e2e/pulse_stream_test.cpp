@@ -20,6 +20,7 @@
 #include "platform/output/PulseStreamBackend.h"
 #include "platform/system/RealtimePriority.h"
 #include "support/ChildProcess.h"
+#include "support/StreamOnPrivateServer.h"
 #include "support/StreamProbe.h"
 
 namespace {
@@ -66,7 +67,7 @@ class PrivateSoundServer {
         fs::remove_all(folder_, ignored);
     }
 
-    bool Answering() const { return answering_; }
+    bool Ready() const { return answering_; }
     void Kill() const { server_->signal(SIGKILL); }
 
   private:
@@ -89,47 +90,6 @@ TEST(PulseStreamTest, NoServerAtTheAddressOpensNothing) {
     ::unsetenv("PULSE_SERVER");
 }
 
-// A stream of the program's on a private server, and the mixer it renders.
-class PulseStreamOnPrivateServer : public ::testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(server_.Answering()); }
-
-    // Opens the stream and gives the mixer the format it runs in.
-    bool Open() {
-        platform::PcmFormat granted;
-        const bool opened = stream_.Open(kFormat, mixer_, &granted);
-        if (opened) mixer_.SetStreamFormat(granted);
-        return opened;
-    }
-
-    PrivateSoundServer server_;
-    platform::SoftwareMixer mixer_;
-    platform::PulseStreamBackend stream_;
-};
-
-TEST_F(PulseStreamOnPrivateServer, PlaysUntilTheServerGoesAwayAndThenReportsTheStreamLost) {
-    ASSERT_TRUE(Open());
-    LoopingVoice voice(mixer_);
-    stream_.Start();
-    EXPECT_TRUE(voice.Advances()) << "the stream renders the mixer";
-    EXPECT_FALSE(stream_.Lost());
-
-    server_.Kill();
-    EXPECT_TRUE(WaitFor([&] { return stream_.Lost(); }, milliseconds(5'000)));
-    stream_.Close();
-    EXPECT_FALSE(stream_.IsOpen());
-}
-
-TEST_F(PulseStreamOnPrivateServer, ReopensAfterCloseAndRendersAgain) {
-    for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(Open()) << "round " << round;
-        LoopingVoice voice(mixer_);
-        stream_.Start();
-        EXPECT_TRUE(voice.Advances()) << "round " << round;
-        stream_.Close();
-    }
-}
-
 // What the kernel says of thread `tid`'s scheduling, in the words of DescribeRenderPriority.
 std::string KernelPriority(pid_t tid) {
     const int policy = ::sched_getscheduler(tid) & ~SCHED_RESET_ON_FORK;
@@ -145,8 +105,14 @@ std::string RecordedPriority(platform::RenderPriorityState state) {
     return realTime ? "SCHED_FIFO " + std::to_string(state.priority) : "normal";
 }
 
+// A stream of the program's on a private server, and the mixer it renders.
+struct PulseSetup {
+    using Server = PrivateSoundServer;
+    using Stream = platform::PulseStreamBackend;
+};
+using PulseStreamOnPrivateServer = e2e::StreamOnPrivateServer<PulseSetup>;
 TEST_F(PulseStreamOnPrivateServer, TheRenderThreadRunsAtThePriorityTheProgramRecords) {
-    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Open(stream_));
     LoopingVoice voice(mixer_);
     stream_.Start();
     ASSERT_TRUE(voice.Advances());
@@ -161,7 +127,7 @@ TEST_F(PulseStreamOnPrivateServer, TheRenderThreadRunsAtThePriorityTheProgramRec
 
 TEST_F(PulseStreamOnPrivateServer, AStreamThatRanDryAsksForALongerBufferAndPlaysOn) {
     if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "needs a second CPU";
-    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Open(stream_));
     LoopingVoice voice(mixer_);
     stream_.Start();
     ASSERT_TRUE(voice.Advances());
@@ -196,10 +162,8 @@ TEST_F(PulseStreamOnPrivateServer, OpensOnConnectionsMadeAheadAndNeverOnADropped
     auto ahead = std::make_shared<platform::PulseConnectionAhead>();
     ASSERT_TRUE(ahead->ServerAnswered());
     platform::PulseStreamBackend stream(ahead);
-    platform::PcmFormat granted;
     for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(stream.Open(kFormat, mixer_, &granted)) << "round " << round;
-        mixer_.SetStreamFormat(granted);
+        ASSERT_TRUE(Open(stream)) << "round " << round;
         LoopingVoice voice(mixer_);
         stream.Start();
         EXPECT_TRUE(voice.Advances()) << "round " << round;
@@ -211,8 +175,12 @@ TEST_F(PulseStreamOnPrivateServer, OpensOnConnectionsMadeAheadAndNeverOnADropped
     EXPECT_TRUE(
         WaitFor([&] { return !platform::PulseConnection("probe").Ready(); }, milliseconds(5'000)));
     EXPECT_EQ(ahead->Take(), nullptr) << "the connection made before the server went away";
-    EXPECT_FALSE(stream.Open(kFormat, mixer_, &granted));
+    EXPECT_FALSE(Open(stream));
     EXPECT_FALSE(ahead->ServerAnswered());
 }
 
 }  // namespace
+
+namespace e2e {
+INSTANTIATE_TYPED_TEST_SUITE_P(Pulse, StreamOnPrivateServer, PulseSetup);
+}  // namespace e2e
