@@ -20,6 +20,7 @@
 #include "platform/output/PulseStreamBackend.h"
 #include "platform/system/RealtimePriority.h"
 #include "support/ChildProcess.h"
+#include "support/OrdinaryUser.h"
 #include "support/StreamOnPrivateServer.h"
 #include "support/StreamProbe.h"
 
@@ -68,6 +69,11 @@ class PrivateSoundServer {
     }
 
     bool Ready() const { return answering_; }
+    // Lets other users reach the server's socket (it takes anonymous clients).
+    void LetOthersConnect() const {
+        fs::permissions(folder_, fs::perms::others_exec | fs::perms::group_exec,
+                        fs::perm_options::add);
+    }
     void Kill() const { server_->signal(SIGKILL); }
 
   private:
@@ -138,7 +144,8 @@ TEST_F(PulseStreamOnPrivateServer, AStreamThatRanDryAsksForALongerBufferAndPlays
     std::uint32_t target = stream_.TargetFrames();
     for (int hold = 0; hold < 12; ++hold) {
         const std::uint64_t underflows = platform::OutputUnderflows();
-        if (!HoldOffCpu(ThreadNamed("batukey-audio"), milliseconds(100))) {
+        // Longer than the longest buffer lasts.
+        if (!HoldOffCpu(ThreadNamed("batukey-audio"), milliseconds(200))) {
             GTEST_SKIP() << "no right to real-time scheduling";
         }
         EXPECT_TRUE(voice.Advances()) << "after hold " << hold;
@@ -154,6 +161,40 @@ TEST_F(PulseStreamOnPrivateServer, AStreamThatRanDryAsksForALongerBufferAndPlays
     }
     EXPECT_EQ(target, platform::kPulseLongestTargetFrames);
     EXPECT_FALSE(stream_.Lost());
+}
+
+// A render thread that gets no real-time scheduling (an ordinary user here: no rtkit,
+// RLIMIT_RTPRIO 0) plays from the longer buffer chosen for a thread that other work may hold
+// up. The stream plays in a process of that user's: this test program run again for the test
+// below.
+TEST_F(PulseStreamOnPrivateServer, WithoutRealTimeSchedulingTheStreamTakesTheLongerBuffer) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run a process as another user";
+    server_.LetOthersConnect();
+    const auto user = e2e::OrdinaryUser::get();
+    const auto child = e2e::ChildProcess::run(
+        user.runAs({fs::read_symlink("/proc/self/exe").string(),
+                    "--gtest_filter=PulseStreamAtNormalPriority.*"}),
+        {"PATH=" + std::string(::getenv("PATH")), "HOME=/tmp",
+         "PULSE_SERVER=" + std::string(::getenv("PULSE_SERVER")), "BATUKEY_NORMAL_PRIORITY_RUN=1"},
+        milliseconds(30'000));
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+// Run by the test above, as the ordinary user.
+TEST(PulseStreamAtNormalPriority, RendersFromTheLongerBuffer) {
+    if (!::getenv("BATUKEY_NORMAL_PRIORITY_RUN")) GTEST_SKIP() << "run by another test";
+    platform::SoftwareMixer mixer;
+    platform::PulseStreamBackend stream;
+    platform::PcmFormat granted;
+    ASSERT_TRUE(stream.Open(kFormat, mixer, &granted));
+    mixer.SetStreamFormat(granted);
+    LoopingVoice voice(mixer);
+    stream.Start();
+    EXPECT_TRUE(voice.Advances());
+    EXPECT_TRUE(
+        WaitFor([&] { return stream.TargetFrames() >= platform::kPulseNormalPriorityFrames; },
+                milliseconds(5'000)));
+    EXPECT_EQ(platform::DescribeRenderPriority(platform::RenderPriority()), "normal");
 }
 
 // A connection made ahead serves the stream's first Open; the next Open (a reopen, a device
@@ -174,8 +215,7 @@ TEST_F(PulseStreamOnPrivateServer, OpensOnConnectionsMadeAheadAndNeverOnADropped
     server_.Kill();
     EXPECT_TRUE(
         WaitFor([&] { return !platform::PulseConnection("probe").Ready(); }, milliseconds(5'000)));
-    EXPECT_EQ(ahead->Take(), nullptr) << "the connection made before the server went away";
-    EXPECT_FALSE(Open(stream));
+    EXPECT_FALSE(Open(stream)) << "on the connection made before the server went away";
     EXPECT_FALSE(ahead->ServerAnswered());
 }
 

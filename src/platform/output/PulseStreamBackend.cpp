@@ -34,6 +34,9 @@ bool PulseStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer, Pcm
     longestTargetFrames_ =
         tuned != 0 ? TargetFrames() : Scaled(kPulseLongestTargetFrames, wanted.rate);
     started_ = false;
+    // The connection's loop thread is a new one: it asks for its priority again.
+    priorityRaised_ = false;
+    bufferFitted_ = false;
     timeline_.Restart(wanted.rate);
     lost_.store(false, std::memory_order_release);
     if (!connection_->Ready() || !Connect()) {
@@ -115,13 +118,33 @@ void PulseStreamBackend::OnState(pa_stream* stream, void* self) noexcept {
     pa_threaded_mainloop_signal(backend->connection_->Loop(), 0);
 }
 
-void PulseStreamBackend::OnWritable(pa_stream*, std::size_t bytes, void* self) noexcept {
+void PulseStreamBackend::OnWritable(pa_stream* stream, std::size_t bytes, void* self) noexcept {
     auto* backend = static_cast<PulseStreamBackend*>(self);
     if (!backend->priorityRaised_) {
         RaiseRenderThreadPriority();
         backend->priorityRaised_ = true;
     }
+    if (!backend->bufferFitted_) backend->FitBufferToPriority(stream);
     if (backend->started_) backend->Fill(bytes);
+}
+
+void PulseStreamBackend::FitBufferToPriority(pa_stream* stream) noexcept {
+    const RenderPriorityKind kind = RenderPriority().kind;
+    if (kind == RenderPriorityKind::kAsking) return;  // rtkit has not answered yet
+    bufferFitted_ = true;
+    if (kind == RenderPriorityKind::kNormal) {
+        AskForBuffer(stream, Scaled(kPulseNormalPriorityFrames, format_.rate));
+    }
+}
+
+void PulseStreamBackend::AskForBuffer(pa_stream* stream, std::uint32_t frames) noexcept {
+    frames = std::min(frames, longestTargetFrames_);
+    if (frames <= TargetFrames()) return;
+    targetFrames_ = frames;
+    RecordOutputBufferFrames(frames);
+    const pa_buffer_attr attr = BufferAttributes();
+    pa_operation* change = pa_stream_set_buffer_attr(stream, &attr, nullptr, nullptr);
+    if (change != nullptr) pa_operation_unref(change);
 }
 
 void PulseStreamBackend::OnUnderflow(pa_stream* stream, void* self) noexcept {
@@ -130,13 +153,7 @@ void PulseStreamBackend::OnUnderflow(pa_stream* stream, void* self) noexcept {
     // The frames no longer play where the timeline placed them: it starts over, so starts keep
     // their fixed delay from the next block on.
     backend->timeline_.Restart(backend->format_.rate);
-    const std::uint32_t target = backend->TargetFrames();
-    if (target >= backend->longestTargetFrames_) return;
-    backend->targetFrames_ = std::min(target * 3 / 2, backend->longestTargetFrames_);
-    RecordOutputBufferFrames(backend->TargetFrames());
-    const pa_buffer_attr attr = backend->BufferAttributes();
-    pa_operation* change = pa_stream_set_buffer_attr(stream, &attr, nullptr, nullptr);
-    if (change != nullptr) pa_operation_unref(change);
+    backend->AskForBuffer(stream, backend->TargetFrames() * 3 / 2);
 }
 
 void PulseStreamBackend::Fill(std::size_t bytes) noexcept {

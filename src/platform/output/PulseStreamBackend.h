@@ -32,6 +32,9 @@ namespace platform {
 // instead.
 constexpr std::uint32_t kPulseTargetFrames = 384;
 constexpr std::uint32_t kPulseLongestTargetFrames = 4096;
+// Where the render thread gets no real-time scheduling it starts with a longer buffer: other
+// work on the machine delays it by several milliseconds at a time.
+constexpr std::uint32_t kPulseNormalPriorityFrames = 576;
 constexpr std::uint32_t kPulseBlockFrames = 96;
 
 class PulseStreamBackend : public StreamBackend {
@@ -63,6 +66,10 @@ class PulseStreamBackend : public StreamBackend {
     // Connects a corked stream in format_ to the server and waits until it is ready.
     bool Connect();
     pa_buffer_attr BufferAttributes() const noexcept;
+    // Once the render thread's priority is known: the longer buffer where it is normal.
+    void FitBufferToPriority(pa_stream* stream) noexcept;
+    // Asks the server to hold `frames` (at most the longest buffer) when that is more than now.
+    void AskForBuffer(pa_stream* stream, std::uint32_t frames) noexcept;
     // Renders whole blocks for up to `bytes` bytes the server has room for.
     void Fill(std::size_t bytes) noexcept;
 
@@ -78,6 +85,7 @@ class PulseStreamBackend : public StreamBackend {
     StreamTimeline timeline_;
     bool started_ = false;
     bool priorityRaised_ = false;
+    bool bufferFitted_ = false;
     std::atomic<bool> lost_{false};
 };
 
