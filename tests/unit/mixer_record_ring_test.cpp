@@ -1,8 +1,9 @@
 // The render pass's ring towards the recorder: blocks come out whole, in order and in their
 // format, across the end of the storage; a block that does not fit is dropped and counted,
-// never partly written.
+// never partly written; pushing into a new ring touches no page the system has yet to provide.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <numeric>
@@ -66,6 +67,26 @@ TEST(RecordRing, ABlockThatDoesNotFitIsCountedAndTheNextOneThatFitsGoesIn) {
     int blocks = 0;
     while (ring.Pop(&block, &bytes)) ++blocks;
     EXPECT_EQ(blocks, 2);
+}
+
+// The render pass pushes into the ring: a page fault there would stall the sound, so a new
+// ring's storage is all in place before the first push.
+TEST(RecordRing, PushingThroughANewRingTakesNoPageFault) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory takes page faults of its own";
+#endif
+    const std::vector<std::uint8_t> block = Counting(96 * kStereo16.FrameBytes(), 0);
+    RecordRing ring(4 << 20);
+    rusage before{};
+    ::getrusage(RUSAGE_THREAD, &before);
+    for (std::size_t pushed = 0; pushed + block.size() + kHeaderBytes < (4 << 20);
+         pushed += block.size() + kHeaderBytes) {
+        ring.Push(block.data(), 96, kStereo16);
+    }
+    rusage after{};
+    ::getrusage(RUSAGE_THREAD, &after);
+    EXPECT_EQ(after.ru_minflt + after.ru_majflt, before.ru_minflt + before.ru_majflt);
+    EXPECT_EQ(ring.LostFrames(), 0u);
 }
 
 }  // namespace

@@ -7,7 +7,11 @@ namespace platform {
 
 RecordRing::RecordRing(std::size_t capacityBytes)
     : capacity_(capacityBytes),
-      storage_(std::make_unique_for_overwrite<std::uint8_t[]>(capacityBytes)) {}
+      storage_(std::make_unique_for_overwrite<std::uint8_t[]>(capacityBytes)) {
+    // Written through once here, so that the render pass never waits for the system to
+    // provide a page of it.
+    std::memset(storage_.get(), 0, capacity_);
+}
 
 void RecordRing::Push(const std::uint8_t* data, std::uint32_t frames,
                       const PcmFormat& format) noexcept {
