@@ -22,6 +22,7 @@
 #include "platform/gui/SkinnedFrame.h"
 #include "platform/preview/WavePreview.h"
 #include "support/message_box_recorder.h"
+#include "support/prompt_recorder.h"
 #include "testkit/SoundFiles.h"
 #include "testkit/WidgetTestMain.h"
 
@@ -35,15 +36,6 @@ namespace {
 using Sound = std::vector<std::int16_t>;
 
 constexpr std::uint32_t kBlock = 4410;  // 100 ms
-
-struct PromptRecorder : platform::OpenFilePrompt {
-    std::optional<QString> Ask(QWidget*, const platform::OpenFileRequest& request) override {
-        requests.push_back(request);
-        return answer;
-    }
-    std::vector<platform::OpenFileRequest> requests;
-    std::optional<QString> answer;
-};
 
 struct PreviewRecorder : platform::WavePreview {
     bool PlaySound(const std::string& path, std::uint32_t) override {

@@ -31,6 +31,7 @@
 #include "platform/testing/ManualSoundOutput.h"
 #include "support/channel_rig.h"
 #include "support/message_box_recorder.h"
+#include "support/prompt_recorder.h"
 #include "support/sync_virtual_time.h"
 #include "support/temp_folder.h"
 #include "testkit/SoundFiles.h"
@@ -44,15 +45,6 @@ using testkit::WriteSamples;
 
 constexpr double kSoundSeconds = 0.3;
 constexpr int kRate = 44100;
-
-struct PromptRecorder : platform::OpenFilePrompt {
-    std::optional<QString> Ask(QWidget*, const platform::OpenFileRequest& request) override {
-        requests.push_back(request);
-        return answer;
-    }
-    std::vector<platform::OpenFileRequest> requests;
-    std::optional<QString> answer;
-};
 
 struct PreviewRecorder : platform::WavePreview {
     bool PlaySound(const std::string& path, std::uint32_t flags) override {
