@@ -2,10 +2,12 @@
 // the end-to-end desktop (scripts/e2e-env.sh, a 48 kHz null sink named "null"), which it
 // records from the sink's monitor with timestamps on the steady clock of the triggers.
 //
-// Three triggers take turns, 100 ms apart, on the same 48 kHz sample and SDL buffer size:
+// Four triggers take turns, 100 ms apart, on the same 48 kHz sample and SDL buffer size:
 //   - key: a real key press (QKeyEvent) delivered to a real main window TFrmCenter;
 //   - PlayKey: the window's PlayKey called directly;
-//   - SDL_mixer: Mix_PlayChannel on SDL_mixer's own device, the reference.
+//   - SDL_mixer: Mix_PlayChannel on SDL_mixer's own device, the reference;
+//   - key+take: the key press again while the window records a take of its own, to show that
+//     recording leaves the way to the sink as it is.
 // Each onset is the first recorded sample above a threshold after its trigger. Then a
 // continuous tone plays through the window's mixer while 8 other keys are struck 10 times a
 // second; every stretch of silence inside the tone is a dropout.
@@ -66,6 +68,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/ExeName.h"
 #include "platform/system/RealtimePriority.h"
+#include "record/Recorder.h"
 #include "testkit/SinkRecorder.h"
 #include "testkit/SoundFiles.h"
 #include "testkit/Stats.h"
@@ -84,6 +87,8 @@ constexpr auto kDrumPeriod = std::chrono::milliseconds(100);
 constexpr int kGapFrames = kRate / 2000;  // 0.5 ms of silence inside the tone is a gap
 constexpr double kGoalMs = 8.0;
 constexpr double kJitterGoalMs = 1.0;
+// Recording is meant to leave the way to the sink as it is: a quarter of a render block.
+constexpr double kRecordingGoalMs = 0.5;
 
 // ---- sounds ----
 
@@ -278,9 +283,27 @@ void WriteProgramFolder(const QTemporaryDir& dir, double toneSeconds) {
 struct Latencies {
     Clock::time_point firstKey;  // the first press after the start, unrecorded among the rest
     std::vector<Clock::time_point> key, playKey, sdlMixer;
+    std::vector<Clock::time_point> keyRecording;  // a key press while a take is recording
 };
 
-Latencies TriggerRounds(TFrmCenter& window, Mix_Chunk* chunk, int rounds) {
+// A key press while the window records a take, begun shortly before and ended after the sound:
+// each round has its own short take, so that recording and not recording take turns all
+// through the run.
+Clock::time_point PressWhileRecording(TFrmCenter& window, const QString& folder, int round) {
+    constexpr auto kTakeLead = std::chrono::milliseconds(50);
+    record::Recorder& recorder = *window.DSMixer1.Recorder();
+    recorder.Start((folder + QStringLiteral("/take%1.flac").arg(round)).toStdString(),
+                   record::RecordFileType::Flac);
+    WaitWithEvents(kTakeLead);
+    const auto key = Clock::now();
+    PressKey(window, Qt::Key_A);
+    WaitWithEvents(kTriggerSpacing);
+    recorder.Stop();
+    return key;
+}
+
+Latencies TriggerRounds(TFrmCenter& window, Mix_Chunk* chunk, int rounds,
+                        const QString& takeFolder) {
     Latencies triggers;
     // A first round unrecorded: channels make their buffers on their first play.
     for (int round = -1; round < rounds; ++round) {
@@ -300,6 +323,7 @@ Latencies TriggerRounds(TFrmCenter& window, Mix_Chunk* chunk, int rounds) {
         triggers.key.push_back(key);
         triggers.playKey.push_back(direct);
         triggers.sdlMixer.push_back(mixer);
+        triggers.keyRecording.push_back(PressWhileRecording(window, takeFolder, round));
     }
     return triggers;
 }
@@ -424,10 +448,11 @@ void PrintFirstPress(double ms, double steadyMedian) {
                 steadyMedian > 0 ? ms / steadyMedian : 0.0);
 }
 
-LatencyFigures Figures(const Summary& key, double sdlMixerMedian, double firstPress,
-                       std::size_t gaps) {
+LatencyFigures Figures(const Summary& key, double recordingMedian, double sdlMixerMedian,
+                       double firstPress, std::size_t gaps) {
     LatencyFigures figures;
     figures.keyMedianMs = key.median;
+    figures.recordingMedianMs = recordingMedian;
     figures.keyP5Ms = key.p5;
     figures.keyP95Ms = key.p95;
     figures.sdlMixerMedianMs = sdlMixerMedian;
@@ -488,7 +513,7 @@ int Run(const Options& options) {
         WaitWithEvents(std::chrono::milliseconds(300));
         testkit::SinkRecorder recorder("", kRate);
         WaitWithEvents(std::chrono::milliseconds(300));
-        const Latencies triggers = TriggerRounds(window, chunk, rounds);
+        const Latencies triggers = TriggerRounds(window, chunk, rounds, dir.path());
         WaitWithEvents(std::chrono::milliseconds(200));
         const testkit::SinkRecording recording = recorder.Take();
 
@@ -500,9 +525,15 @@ int Run(const Options& options) {
         const Summary key = Measure(recording, triggers.key);
         const Summary direct = Measure(recording, triggers.playKey);
         const Summary mixer = Measure(recording, triggers.sdlMixer);
+        const Summary taking = Measure(recording, triggers.keyRecording);
         Print("key", key);
         Print("PlayKey", direct);
         Print("SDL_mixer", mixer);
+        Print("key+take", taking);
+        std::printf(
+            "a take recording: key median %+.2f ms against the presses without (goal: "
+            "within %.2f ms)\n",
+            taking.median - key.median, kRecordingGoalMs);
         const double ratio = mixer.median > 0 ? key.median / mixer.median : 0;
         std::printf("ratio of medians key/SDL_mixer %.2f (goal <= 1.0)\n", ratio);
         const double firstPress = FirstPress(recording, triggers.firstKey);
@@ -520,13 +551,14 @@ int Run(const Options& options) {
             dropoutSeconds, kDrumKeys,
             static_cast<long long>(
                 std::chrono::duration_cast<std::chrono::milliseconds>(kDrumPeriod).count()));
-        const LatencyFigures figures = Figures(key, mixer.median, firstPress, gaps);
+        const LatencyFigures figures = Figures(key, taking.median, mixer.median, firstPress, gaps);
         std::printf("output: %llu underflows, server buffer up to %u frames, render thread %s\n",
                     static_cast<unsigned long long>(figures.underflows), figures.bufferFrames,
                     figures.priority.c_str());
         Report(options.reportFd, figures);
         const bool met = ratio <= 1.0 && key.median <= kGoalMs &&
-                         timeline.p95 - timeline.p5 <= kJitterGoalMs && gaps == 0;
+                         timeline.p95 - timeline.p5 <= kJitterGoalMs && gaps == 0 &&
+                         std::abs(taking.median - key.median) <= kRecordingGoalMs;
         std::printf(
             "latency key median %.2f ms, sink spread %.2f ms (SDL_mixer median %.2f ms, "
             "spread %.2f ms), ratio %.2f, mixer-timeline spread %.3f ms, dropouts %zu, "

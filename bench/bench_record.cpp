@@ -4,13 +4,16 @@
 //
 // The render pass is our mixer's, called directly in the blocks the streams render (96 frames
 // for our PulseAudio stream, 1024 for SDL's), its voices looping 48 kHz stereo noise into a
-// 48 kHz stereo 16-bit stream: no rate conversion, so the copy weighs the most it can
-// against the mixing (a resampled voice costs about 200 times more). "Recording" means a take being
-// written as FLAC and the retro span kept, by the recorder's writer thread on the other core. Times
-// are processor time of the rendering thread, per voice per second of audio; off and on alternate,
+// 48 kHz stereo 16-bit stream: no rate conversion, so the copy weighs the most it can against
+// the mixing (a resampled voice costs about 200 times more). "Recording" means a take being
+// written as FLAC and the retro span kept by the recorder's writer thread, as in the program,
+// with blocks rendered at the stream's pace; "tap only" copies into a ring emptied outside the
+// measured time, back to back: the render pass's own share. Times are processor time of the
+// rendering thread in the render pass, per voice per second of audio; the modes take turns,
 // best of a few runs, since the machine is shared.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,8 +43,8 @@ constexpr platform::PcmFormat kStream{48000, 2, 16};
 constexpr platform::PcmFormat kSource{48000, 2, 16};
 constexpr std::uint32_t kBlocks[] = {96, 1024};
 constexpr int kVoiceCounts[] = {1, 16, 64};
-constexpr double kSecondsPerRun = 10;  // fits the ring whole, so nothing is dropped
 constexpr int kRuns = 7;
+constexpr int kPacedRuns = 8;
 constexpr std::uint32_t kRetroMinutes = 5;
 
 double ThreadNs() {
@@ -84,14 +87,58 @@ struct Rig {
     std::vector<LPDIRECTSOUNDBUFFER> buffers;
 };
 
+// How a run renders its blocks: back to back, which weighs the render pass's own work (the
+// copy into the ring) the most it can; or at the stream's pace, a block each block's length
+// as a stream asks for them, which is how recording meets the render pass in the program
+// (back to back, the writer would have to encode sound many times faster than it is made,
+// and could not: the ring would overflow).
+enum class Pace { BackToBack, Stream };
+
 // OffAgain: the pass alone once more, so that the table shows how far two measurements of the
 // same thing differ on this machine.
 enum class Mode { Off, TapOnly, Recording, OffAgain };
 
+// Seconds of audio a run renders: back to back, enough voice-seconds that a run takes tens of
+// milliseconds whatever the voices; at the stream's pace, a few real seconds.
+constexpr double kVoiceSecondsPerRun = 640;
+constexpr double kPacedSeconds = 1;
+// Back to back, TapOnly empties its ring this often, outside the measured time, so that no
+// block is dropped however long the run.
+constexpr double kDrainEverySeconds = 10;
+
+double AudioSeconds(int voices, Pace pace) {
+    return pace == Pace::Stream ? kPacedSeconds : kVoiceSecondsPerRun / voices;
+}
+
+// Renders `passes` blocks and returns the rendering thread's processor time spent in them.
+// At the stream's pace each block waits for its due time first; back to back, TapOnly's ring
+// is emptied between stretches, outside the time measured.
+double TimedPasses(Rig& rig, std::vector<std::uint8_t>& out, std::uint32_t block, int passes,
+                   Pace pace, platform::RecordRing* drained) {
+    const auto drainEvery = static_cast<int>(kDrainEverySeconds * kStream.rate / block);
+    const auto period =
+        std::chrono::nanoseconds(std::int64_t{block} * 1'000'000'000 / kStream.rate);
+    const auto begin = std::chrono::steady_clock::now();
+    std::vector<std::uint8_t> popped;
+    platform::RecordRing::Block header;
+    double ns = 0;
+    for (int i = 0; i < passes; ++i) {
+        if (pace == Pace::Stream) std::this_thread::sleep_until(begin + i * period);
+        if (drained != nullptr && i % drainEvery == 0) {
+            while (drained->Pop(&header, &popped)) {
+            }
+        }
+        const double start = ThreadNs();
+        rig.Mixer().Render(out.data(), block);
+        ns += ThreadNs() - start;
+    }
+    return ns;
+}
+
 // Nanoseconds of the render pass per voice per second of audio. TapOnly: the blocks go into a
-// ring that nobody empties (it holds the whole run), the render pass's own share; Recording:
-// the recorder's writer thread works beside it as in the program.
-double RenderCost(int voices, std::uint32_t block, Mode mode, const std::string& folder,
+// ring (the render pass's own share); Recording: the recorder's writer thread works beside it
+// as in the program, a FLAC take and the retro span.
+double RenderCost(int voices, std::uint32_t block, Mode mode, Pace pace, const std::string& folder,
                   double* lostSeconds) {
     Rig rig(voices);
     std::optional<record::Recorder> recorder;
@@ -103,15 +150,32 @@ double RenderCost(int voices, std::uint32_t block, Mode mode, const std::string&
         recorder->Attach(rig.Device());
         recorder->Start(folder + "/take.flac", record::RecordFileType::Flac);
     }
+    const double seconds = AudioSeconds(voices, pace);
+    const auto passes = static_cast<int>(seconds * kStream.rate / block);
     std::vector<std::uint8_t> out(std::size_t{block} * kStream.FrameBytes());
-    const auto passes = static_cast<int>(kSecondsPerRun * kStream.rate / block);
     for (int i = 0; i < 50; ++i) rig.Mixer().Render(out.data(), block);
-    const double start = ThreadNs();
-    for (int i = 0; i < passes; ++i) rig.Mixer().Render(out.data(), block);
-    const double ns = ThreadNs() - start;
+    const double ns =
+        TimedPasses(rig, out, block, passes, pace, mode == Mode::TapOnly ? &ring : nullptr);
     if (recording) *lostSeconds = std::max(*lostSeconds, recorder->Stop().lostSeconds);
     rig.Mixer().SetRecordTap(nullptr);
     return ns / (voices * (double(passes) * block / kStream.rate));
+}
+
+// The best (lowest) cost of each mode over a few runs that take turns, so that a slow spell
+// of the shared machine falls on every mode alike.
+template <std::size_t N>
+std::array<double, N> BestCosts(int voices, std::uint32_t block, const Mode (&modes)[N], Pace pace,
+                                const std::string& folder, double* lostSeconds) {
+    std::array<double, N> best;
+    best.fill(std::numeric_limits<double>::max());
+    const int runs = pace == Pace::Stream ? kPacedRuns : kRuns;
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t m = 0; m < N; ++m) {
+            best[m] =
+                std::min(best[m], RenderCost(voices, block, modes[m], pace, folder, lostSeconds));
+        }
+    }
+    return best;
 }
 
 long ResidentKb() {
@@ -145,39 +209,53 @@ double RetroSaveSeconds(const std::string& folder, long* residentGrowthKb) {
 
 }  // namespace
 
+// What the table and the summary keep of one block size and voice count.
+struct Row {
+    double tap = 0;        // back to back, with the tap only, against off
+    double tapUs = 0;      // the same, microseconds per second of audio
+    double recording = 0;  // at the stream's pace, recording against off
+};
+
+double More(double cost, double off) {
+    return cost / off - 1;
+}
+
+Row MeasureRow(std::uint32_t block, int voices, const std::string& folder, double* lost) {
+    const auto fast = BestCosts(voices, block, {Mode::Off, Mode::TapOnly, Mode::OffAgain},
+                                Pace::BackToBack, folder, lost);
+    const auto paced =
+        BestCosts(voices, block, {Mode::Off, Mode::Recording}, Pace::Stream, folder, lost);
+    Row row;
+    row.tap = More(fast[1], fast[0]);
+    // The tap's own work does not grow with the voices: per second of audio.
+    row.tapUs = (fast[1] - fast[0]) * voices / 1e3;
+    row.recording = More(paced[1], paced[0]);
+    std::printf("%6u %6d | %8.0f %8.0f %6.1f%% %8.0f %6.1f%% %7.0f | %8.0f %8.0f %6.1f%%\n", block,
+                voices, fast[0], fast[1], row.tap * 100, fast[2], More(fast[2], fast[0]) * 100,
+                row.tapUs, paced[0], paced[1], row.recording * 100);
+    std::fflush(stdout);
+    return row;
+}
+
 int main() {
     const std::string folder = TempFolder();
     std::printf(
-        "Render cost per voice per second of audio (ns), %u Hz stereo 16-bit stream, %.0f s of "
-        "audio a run, best of %d, recording = a FLAC take + a %u-minute retro span\n",
-        kStream.rate, kSecondsPerRun, kRuns, kRetroMinutes);
-    std::printf("%8s %8s %10s %10s %8s %10s %8s %10s %8s %14s\n", "block", "voices", "off",
-                "tap only", "more", "recording", "more", "off again", "more", "tap us/audio s");
-    double worstTap = 0;
-    double worstRecording = 0;
-    double worstTapUs = 0;
+        "Render cost per voice per second of audio (ns), %u Hz stereo 16-bit stream; recording "
+        "= a FLAC take + a %u-minute retro span.\nBack to back: %.0f voice-seconds a run, best "
+        "of %d; at the stream's pace: %.0f s a run, best of %d\n",
+        kStream.rate, kRetroMinutes, kVoiceSecondsPerRun, kRuns, kPacedSeconds, kPacedRuns);
+    std::printf("%6s %6s | %8s %8s %7s %8s %7s %7s | %8s %8s %7s\n", "", "", "back to", "back", "",
+                "", "", "tap us/", "stream's", "pace", "");
+    std::printf("%6s %6s | %8s %8s %7s %8s %7s %7s | %8s %8s %7s\n", "block", "voices", "off",
+                "tap only", "more", "off again", "more", "audio s", "off", "recording", "more");
+    Row worst;
     double lost = 0;
     for (const std::uint32_t block : kBlocks) {
         for (const int voices : kVoiceCounts) {
-            double cost[4] = {std::numeric_limits<double>::max(), cost[0], cost[0], cost[0]};
-            for (int run = 0; run < kRuns; ++run) {
-                for (const Mode mode :
-                     {Mode::Off, Mode::TapOnly, Mode::Recording, Mode::OffAgain}) {
-                    double& best = cost[static_cast<int>(mode)];
-                    best = std::min(best, RenderCost(voices, block, mode, folder, &lost));
-                }
-            }
-            const double tap = cost[1] / cost[0] - 1;
-            const double recording = cost[2] / cost[0] - 1;
-            worstTap = std::max(worstTap, tap);
-            worstRecording = std::max(worstRecording, recording);
-            // The tap's own work does not grow with the voices: per second of audio.
-            const double tapUs = (cost[1] - cost[0]) * voices / 1e3;
-            worstTapUs = std::max(worstTapUs, tapUs);
-            std::printf("%8u %8d %10.0f %10.0f %7.1f%% %10.0f %7.1f%% %10.0f %7.1f%% %14.0f\n",
-                        block, voices, cost[0], cost[1], tap * 100, cost[2], recording * 100,
-                        cost[3], (cost[3] / cost[0] - 1) * 100, tapUs);
-            std::fflush(stdout);
+            const Row row = MeasureRow(block, voices, folder, &lost);
+            worst.tap = std::max(worst.tap, row.tap);
+            worst.tapUs = std::max(worst.tapUs, row.tapUs);
+            worst.recording = std::max(worst.recording, row.recording);
         }
     }
     record::RetroSpan span(kRetroMinutes);
@@ -195,11 +273,11 @@ int main() {
                 record::Recorder::kRingBytes / double(kStream.rate * kStream.FrameBytes()));
     std::filesystem::remove_all(folder);
     std::printf(
-        "bench_record: the render pass costs at most %.1f%% more per voice-second with its tap "
-        "(%.0f us per second of audio), %.1f%% with the writer working beside it (goal <= 5%%: "
-        "%s), %.1f s lost; a %u-minute span takes %.1f MB; saving it %.2f s\n",
-        worstTap * 100, worstTapUs, worstRecording * 100,
-        worstRecording <= 0.05 ? "met" : "NOT met", lost, kRetroMinutes, spanMb + ringMb,
+        "bench_record: recording costs the render pass at most %.1f%% more per voice-second at "
+        "the stream's pace, its tap alone %.1f%% back to back (%.0f us per second of audio) "
+        "(goal <= 5%%: %s); %.1f s lost; a %u-minute span takes %.1f MB; saving it %.2f s\n",
+        worst.recording * 100, worst.tap * 100, worst.tapUs,
+        worst.recording <= 0.05 ? "met" : "NOT met", lost, kRetroMinutes, spanMb + ringMb,
         saveSeconds);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "latency/Conditions.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -10,7 +11,8 @@ constexpr double kIdleMedianGoalMs = 8.0;
 constexpr double kLoadedMedianGoalMs = 10.0;
 constexpr double kSpreadGoalMs = 1.5;
 constexpr double kRatioGoal = 0.8;
-constexpr double kFirstPressGoal = 1.5;  // times the steady median
+constexpr double kFirstPressGoal = 1.5;   // times the steady median
+constexpr double kRecordingGoalMs = 0.5;  // a take recording may move the median this far
 
 void Miss(std::string* missed, const std::string& what) {
     if (!missed->empty()) *missed += ", ";
@@ -30,10 +32,11 @@ void PrintRow(const ConditionResult& result) {
     }
     const LatencyFigures& f = *result.figures;
     const std::string first = f.firstPressMs < 0 ? "missed" : Ms(f.firstPressMs);
-    std::printf("%-13s | %6.2f %6.2f %6.2f %6.2f | %6.2f %5.2f | %6s | %4zu %10llu | %6u | %s\n",
-                result.condition.name, f.keyMedianMs, f.keyP5Ms, f.keyP95Ms, f.SpreadMs(),
-                f.sdlMixerMedianMs, f.Ratio(), first.c_str(), f.gaps,
-                static_cast<unsigned long long>(f.underflows), f.bufferFrames, f.priority.c_str());
+    std::printf(
+        "%-13s | %6.2f %6.2f %6.2f %6.2f %+5.2f | %6.2f %5.2f | %6s | %4zu %10llu | %6u | %s\n",
+        result.condition.name, f.keyMedianMs, f.keyP5Ms, f.keyP95Ms, f.SpreadMs(),
+        f.RecordingDifferenceMs(), f.sdlMixerMedianMs, f.Ratio(), first.c_str(), f.gaps,
+        static_cast<unsigned long long>(f.underflows), f.bufferFrames, f.priority.c_str());
 }
 
 }  // namespace
@@ -48,15 +51,18 @@ std::string MissedGoals(const Condition& condition, const LatencyFigures& f) {
         Miss(&missed, "first press > " + Ms(kFirstPressGoal) + " x median");
     }
     if (f.gaps > 0) Miss(&missed, "gaps");
+    if (std::abs(f.RecordingDifferenceMs()) > kRecordingGoalMs) {
+        Miss(&missed, "a take moves the median > " + Ms(kRecordingGoalMs) + " ms");
+    }
     return missed;
 }
 
 bool PrintConditions(const std::vector<ConditionResult>& results) {
-    std::printf("\n%-13s | %-27s | %-12s | %-6s | %-15s | %-6s | %s\n", "",
+    std::printf("\n%-13s | %-33s | %-12s | %-6s | %-15s | %-6s | %s\n", "",
                 "key press to sink (ms)", "SDL_mixer", "first", "", "buffer", "render thread");
-    std::printf("%-13s | %6s %6s %6s %6s | %6s %5s | %6s | %4s %10s | %6s | %s\n", "condition",
-                "median", "p5", "p95", "spread", "median", "ratio", "press", "gaps", "underflows",
-                "frames", "priority");
+    std::printf("%-13s | %6s %6s %6s %6s %5s | %6s %5s | %6s | %4s %10s | %6s | %s\n", "condition",
+                "median", "p5", "p95", "spread", "take", "median", "ratio", "press", "gaps",
+                "underflows", "frames", "priority");
     for (const ConditionResult& result : results) PrintRow(result);
     bool allMet = true;
     for (const ConditionResult& result : results) {

@@ -11,6 +11,7 @@ struct LatencyFigures {
     double keyMedianMs = 0;  // key press to sink, the steady presses
     double keyP5Ms = 0;
     double keyP95Ms = 0;
+    double recordingMedianMs = 0;  // key press to sink while a take records
     double sdlMixerMedianMs = 0;
     double firstPressMs = -1;  // the first press after the program started; -1: not heard
     std::size_t gaps = 0;      // in the tone
@@ -19,6 +20,7 @@ struct LatencyFigures {
     std::string priority;            // the render thread's, as DescribeRenderPriority says
 
     double SpreadMs() const { return keyP95Ms - keyP5Ms; }
+    double RecordingDifferenceMs() const { return recordingMedianMs - keyMedianMs; }
     double Ratio() const { return sdlMixerMedianMs > 0 ? keyMedianMs / sdlMixerMedianMs : 0; }
 };
 

@@ -17,8 +17,13 @@ void RecordRing::Push(const std::uint8_t* data, std::uint32_t frames,
                       const PcmFormat& format) noexcept {
     const std::size_t bytes = std::size_t{frames} * format.FrameBytes();
     const std::uint64_t write = writePosition_.load(std::memory_order_relaxed);
-    const std::uint64_t read = readPosition_.load(std::memory_order_acquire);
-    if (capacity_ - (write - read) < sizeof(Header) + bytes) {
+    const std::size_t needed = sizeof(Header) + bytes;
+    // The consumer's position is read again only when the one last seen leaves too little room:
+    // reading it at every block would fetch its cache line from the consumer's core each time.
+    if (capacity_ - (write - producerSeenRead_) < needed) {
+        producerSeenRead_ = readPosition_.load(std::memory_order_acquire);
+    }
+    if (capacity_ - (write - producerSeenRead_) < needed) {
         lostFrames_.fetch_add(frames, std::memory_order_relaxed);
         return;
     }

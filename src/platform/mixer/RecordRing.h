@@ -56,6 +56,8 @@ class RecordRing {
     const std::size_t capacity_;
     const std::unique_ptr<std::uint8_t[]> storage_;
     alignas(64) std::atomic<std::uint64_t> writePosition_{0};
+    // The producer's own: the consumer's position when the producer last read it.
+    std::uint64_t producerSeenRead_ = 0;
     alignas(64) std::atomic<std::uint64_t> readPosition_{0};
     alignas(64) std::atomic<std::uint64_t> lostFrames_{0};
 };
