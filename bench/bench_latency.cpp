@@ -58,6 +58,7 @@
 #include "latency/Conditions.h"
 #include "latency/CpuLoad.h"
 #include "latency/LatencyFigures.h"
+#include "latency/MachineStalls.h"
 #include "latency/MeasuringRun.h"
 #include "platform/dsound/SdlSoundSystem.h"
 #include "platform/mixer/MixerVoice.h"
@@ -449,8 +450,11 @@ void PrintFirstPress(double ms, double steadyMedian) {
 }
 
 LatencyFigures Figures(const Summary& key, double recordingMedian, double sdlMixerMedian,
-                       double firstPress, std::size_t gaps) {
+                       double firstPress, std::size_t gaps, const StallFigures& stalls) {
     LatencyFigures figures;
+    figures.lateWakeups = stalls.lateWakeups;
+    figures.longestStallMs = stalls.longestMs;
+    figures.stealPercent = stalls.stealPercent;
     figures.keyMedianMs = key.median;
     figures.recordingMedianMs = recordingMedian;
     figures.keyP5Ms = key.p5;
@@ -508,6 +512,7 @@ int Run(const Options& options) {
     LoadSettings();
     int result = 0;
     {
+        MachineStalls machine;
         TFrmCenter window;
         window.show();
         WaitWithEvents(std::chrono::milliseconds(300));
@@ -551,7 +556,15 @@ int Run(const Options& options) {
             dropoutSeconds, kDrumKeys,
             static_cast<long long>(
                 std::chrono::duration_cast<std::chrono::milliseconds>(kDrumPeriod).count()));
-        const LatencyFigures figures = Figures(key, taking.median, mixer.median, firstPress, gaps);
+        const StallFigures stalls = machine.Finish();
+        std::printf(
+            "machine: %.1f%% steal time; a %s probe thread woke more than %.0f ms late %llu "
+            "times, at worst %.1f ms\n",
+            stalls.stealPercent, stalls.realtime ? "real-time" : "normal-priority",
+            MachineStalls::kLateMs, static_cast<unsigned long long>(stalls.lateWakeups),
+            stalls.longestMs);
+        const LatencyFigures figures =
+            Figures(key, taking.median, mixer.median, firstPress, gaps, stalls);
         std::printf("output: %llu underflows, server buffer up to %u frames, render thread %s\n",
                     static_cast<unsigned long long>(figures.underflows), figures.bufferFrames,
                     figures.priority.c_str());

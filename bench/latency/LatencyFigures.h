@@ -17,7 +17,10 @@ struct LatencyFigures {
     std::size_t gaps = 0;      // in the tone
     std::uint64_t underflows = 0;
     std::uint32_t bufferFrames = 0;  // the largest server buffer the stream reached
-    std::string priority;            // the render thread's, as DescribeRenderPriority says
+    std::uint64_t lateWakeups = 0;   // the machine's own stalls: latency/MachineStalls.h
+    double longestStallMs = 0;
+    double stealPercent = 0;
+    std::string priority;  // the render thread's, as DescribeRenderPriority says
 
     double SpreadMs() const { return keyP95Ms - keyP5Ms; }
     double RecordingDifferenceMs() const { return recordingMedianMs - keyMedianMs; }

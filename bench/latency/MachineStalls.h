@@ -1,0 +1,42 @@
+#pragma once
+// What the machine itself does to a real-time thread during a run: a probe thread at the lowest
+// real-time priority (below the render thread, above every normal process, so busy loops
+// cannot delay it) sleeps a millisecond at a time and notes each wake-up that comes late, and
+// the processors' steal time (on a virtual machine, the time the host ran something else) is
+// read from /proc/stat. A gap in the sound beside a late wake-up of several milliseconds says
+// the whole machine stood still, not the program.
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+struct StallFigures {
+    std::uint64_t lateWakeups = 0;  // later than kLateMs
+    double longestMs = 0;
+    double stealPercent = 0;  // of the processors' time, over the run
+    bool realtime = false;    // whether the probe got real-time scheduling
+};
+
+class MachineStalls {
+  public:
+    static constexpr double kLateMs = 4.0;
+
+    MachineStalls();
+    ~MachineStalls();
+    MachineStalls(const MachineStalls&) = delete;
+    MachineStalls& operator=(const MachineStalls&) = delete;
+
+    // Ends the probe; the figures from its start to now.
+    StallFigures Finish();
+
+  private:
+    void Probe();
+
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> realtime_{false};
+    std::atomic<std::uint64_t> late_{0};
+    std::atomic<std::int64_t> longestNs_{0};
+    std::uint64_t stealStart_ = 0;
+    std::uint64_t totalStart_ = 0;
+    std::thread thread_;
+};
