@@ -18,6 +18,7 @@
 
 #include "platform/dsound/SdlSoundSystem.h"
 #include "platform/mixer/SoftwareMixer.h"
+#include "platform/output/PipeWireConnectionAhead.h"
 #include "platform/output/PipeWireSinks.h"
 #include "platform/output/PipeWireStreamBackend.h"
 #include "support/ChildProcess.h"
@@ -126,6 +127,11 @@ TEST(PipeWireStreamTest, NoServerOpensNothingAndListsNoSink) {
 struct PipeWireSetup {
     using Server = PrivatePipeWire;
     using Stream = platform::PipeWireStreamBackend;
+    using Connection = platform::PipeWireConnection;
+    using Ahead = platform::PipeWireConnectionAhead;
+    static std::unique_ptr<Stream> OnConnectionsAhead(std::shared_ptr<Ahead> ahead) {
+        return std::make_unique<Stream>(std::string(), std::move(ahead));
+    }
 };
 using PipeWireStreamOnPrivateServer = e2e::StreamOnPrivateServer<PipeWireSetup>;
 TEST_F(PipeWireStreamOnPrivateServer, ListsTheSinksByDescriptionAndLosesTheStreamOfOneRemoved) {

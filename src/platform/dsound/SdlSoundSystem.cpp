@@ -39,6 +39,10 @@ SdlSoundSystem::SdlSoundSystem() {
         (tuned == OutputPath::Chosen && session_.Driver() == "pulseaudio")) {
         pulseAhead_ = std::make_shared<PulseConnectionAhead>();
     }
+    if (tuned == OutputPath::PipeWire ||
+        (tuned == OutputPath::Chosen && SdlOnAServer(session_.Driver()))) {
+        pipeWireAhead_ = std::make_shared<PipeWireConnectionAhead>();
+    }
 }
 
 OutputPath SdlSoundSystem::DefaultPath() const {
@@ -86,7 +90,9 @@ HRESULT SdlSoundSystem::Create(const std::string& guid, LPDIRECTSOUND* device) {
 
 std::shared_ptr<StreamBackend> SdlSoundSystem::Backend(OutputPath path,
                                                        const std::string& guid) const {
-    if (path == OutputPath::PipeWire) return std::make_shared<PipeWireStreamBackend>(guid);
+    if (path == OutputPath::PipeWire) {
+        return std::make_shared<PipeWireStreamBackend>(guid, pipeWireAhead_);
+    }
     if (path == OutputPath::PulseAudio && guid.empty()) {
         return std::make_shared<PulseStreamBackend>(pulseAhead_);
     }

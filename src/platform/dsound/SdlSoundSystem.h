@@ -4,9 +4,10 @@
 // answers. On a PipeWire server with sinks every device plays through a PipeWire stream of
 // our own and the sinks are listed by their descriptions (PipeWireStreamBackend.h); on a
 // PulseAudio server the system default plays through a PulseAudio stream of our own
-// (PulseStreamBackend.h), on a connection made ahead from the start (PulseConnectionAhead.h). Both
-// render in short, finely timed blocks SDL cannot ask for (measured: the README's Performance
-// section). A benchmark's OutputTuning (StreamBackend.h) can pick the default device's path.
+// (PulseStreamBackend.h). Either stream opens on a connection made ahead from the start
+// (ConnectionAhead.h). Both render in short, finely timed blocks SDL cannot ask for (measured:
+// the README's Performance section). A benchmark's OutputTuning (StreamBackend.h) can pick the
+// default device's path.
 
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 
 #include "platform/dsound/SoundSystem.h"
 #include "platform/mixer/PcmFormat.h"
+#include "platform/output/PipeWireConnectionAhead.h"
 #include "platform/output/PulseConnectionAhead.h"
 #include "platform/output/SdlAudioSession.h"
 #include "platform/output/StreamBackend.h"
@@ -52,6 +54,8 @@ class SdlSoundSystem : public SoundSystem {
     std::optional<OutputPath> listedPath_;
     // Null where no PulseAudio stream of ours can play.
     std::shared_ptr<PulseConnectionAhead> pulseAhead_;
+    // Null where no PipeWire stream of ours can play.
+    std::shared_ptr<PipeWireConnectionAhead> pipeWireAhead_;
 };
 
 }  // namespace platform

@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// The loop thread of a connection that plays.
+inline constexpr char kPipeWireLoopThreadName[] = "batukey-audio";
+
 class PipeWireConnection {
   public:
     // Connects to the server the user's session runs (PIPEWIRE_RUNTIME_DIR, XDG_RUNTIME_DIR);

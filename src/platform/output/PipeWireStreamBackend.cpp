@@ -51,7 +51,9 @@ const pw_stream_events& PipeWireStreamBackend::StreamEvents() {
     return events;
 }
 
-PipeWireStreamBackend::PipeWireStreamBackend(std::string sink) : sink_(std::move(sink)) {}
+PipeWireStreamBackend::PipeWireStreamBackend(std::string sink,
+                                             std::shared_ptr<PipeWireConnectionAhead> ahead)
+    : sink_(std::move(sink)), ahead_(std::move(ahead)) {}
 
 PipeWireStreamBackend::~PipeWireStreamBackend() {
     Close();
@@ -60,7 +62,8 @@ PipeWireStreamBackend::~PipeWireStreamBackend() {
 bool PipeWireStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer,
                                  PcmFormat* granted) {
     Close();
-    connection_ = std::make_unique<PipeWireConnection>("batukey-audio");
+    if (ahead_) connection_ = ahead_->Take();
+    if (!connection_) connection_ = std::make_unique<PipeWireConnection>(kPipeWireLoopThreadName);
     format_ = wanted;
     mixer_ = &mixer;
     blockFrames_ = Scaled(OutputBlockFrames(kPipeWireBlockFrames), wanted.rate);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/output/PipeWireConnection.h"
+#include "platform/output/PipeWireConnectionAhead.h"
 #include "platform/output/StreamBackend.h"
 #include "platform/output/StreamTimeline.h"
 
@@ -34,8 +35,10 @@ constexpr std::uint32_t kPipeWireBlockFrames = 64;
 
 class PipeWireStreamBackend : public StreamBackend {
   public:
-    // Plays on the sink of that node name, or on the default sink when empty.
-    explicit PipeWireStreamBackend(std::string sink = {});
+    // Plays on the sink of that node name, or on the default sink when empty; `ahead`, when
+    // given, supplies the connections the stream opens on.
+    explicit PipeWireStreamBackend(std::string sink = {},
+                                   std::shared_ptr<PipeWireConnectionAhead> ahead = nullptr);
     ~PipeWireStreamBackend() override;
     PipeWireStreamBackend(const PipeWireStreamBackend&) = delete;
     PipeWireStreamBackend& operator=(const PipeWireStreamBackend&) = delete;
@@ -72,6 +75,7 @@ class PipeWireStreamBackend : public StreamBackend {
     void Render(pw_buffer* buffer) noexcept;
 
     std::string sink_;
+    const std::shared_ptr<PipeWireConnectionAhead> ahead_;
     std::unique_ptr<PipeWireConnection> connection_;
     pw_stream* stream_ = nullptr;
     spa_hook streamListener_{};
