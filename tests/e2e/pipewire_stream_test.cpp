@@ -1,8 +1,9 @@
 // The program's own PipeWire output stream, on a PipeWire desktop of the test's own: it plays
 // what the mixer renders, on the default sink or a named one, reports the stream lost when the
-// server or its sink goes away while it plays, so the next key press opens a device again,
-// and a stream that missed a graph cycle asks for a longer one and plays on. The sinks are
-// listed by their descriptions, after the system default, in the sound system's device list.
+// server or its sink goes away while it plays, so the next key press opens a device again, a
+// stream prepared ahead is taken over by the first Open, and a stream that missed a graph cycle
+// asks for a longer one and plays on. The sinks are listed by their descriptions, after the
+// system default, in the sound system's device list.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -18,6 +19,7 @@
 
 #include "platform/dsound/SdlSoundSystem.h"
 #include "platform/mixer/SoftwareMixer.h"
+#include "platform/output/PipeWireConnectionAhead.h"
 #include "platform/output/PipeWireSinks.h"
 #include "platform/output/PipeWireStreamBackend.h"
 #include "support/ChildProcess.h"
@@ -126,6 +128,11 @@ TEST(PipeWireStreamTest, NoServerOpensNothingAndListsNoSink) {
 struct PipeWireSetup {
     using Server = PrivatePipeWire;
     using Stream = platform::PipeWireStreamBackend;
+    using Connection = platform::PipeWireConnection;
+    using Ahead = platform::PipeWireConnectionAhead;
+    static std::unique_ptr<Stream> OnConnectionsAhead(std::shared_ptr<Ahead> ahead) {
+        return std::make_unique<Stream>(std::string(), std::move(ahead));
+    }
 };
 using PipeWireStreamOnPrivateServer = e2e::StreamOnPrivateServer<PipeWireSetup>;
 TEST_F(PipeWireStreamOnPrivateServer, ListsTheSinksByDescriptionAndLosesTheStreamOfOneRemoved) {
@@ -148,6 +155,27 @@ TEST_F(PipeWireStreamOnPrivateServer, ListsTheSinksByDescriptionAndLosesTheStrea
 
     server_.Pactl({"unload-module", module.substr(0, module.find('\n'))});
     EXPECT_TRUE(WaitFor([&] { return stream.Lost(); }, milliseconds(5'000)));
+}
+
+// A stream prepared ahead plays silence, not the mixer, and is not open; the Open of a format it
+// plays takes it over (the same render thread plays on) at the graph's rate, whatever rate was
+// asked for, and renders the mixer once started.
+TEST_F(PipeWireStreamOnPrivateServer, AnOpenTakesOverThePreparedStreamAtTheGraphsRate) {
+    const platform::PcmFormat asked{44100, 2, 16};
+    ASSERT_TRUE(stream_.Prepare(asked));
+    EXPECT_FALSE(stream_.IsOpen());
+    const pid_t preparedThread = RenderThread();
+    ASSERT_NE(preparedThread, 0);
+    stream_.Close();
+
+    platform::PcmFormat granted;
+    ASSERT_TRUE(stream_.Open(asked, mixer_, &granted));
+    mixer_.SetStreamFormat(granted);
+    EXPECT_EQ(granted, (platform::PcmFormat{48000, 2, 16})) << "the desktop's graph runs at 48 kHz";
+    EXPECT_EQ(RenderThread(), preparedThread);
+    LoopingVoice voice(mixer_);
+    stream_.Start();
+    EXPECT_TRUE(voice.Advances());
 }
 
 TEST_F(PipeWireStreamOnPrivateServer, TheSoundSystemListsTheSinksAfterTheSystemDefault) {

@@ -115,6 +115,11 @@ std::string RecordedPriority(platform::RenderPriorityState state) {
 struct PulseSetup {
     using Server = PrivateSoundServer;
     using Stream = platform::PulseStreamBackend;
+    using Connection = platform::PulseConnection;
+    using Ahead = platform::PulseConnectionAhead;
+    static std::unique_ptr<Stream> OnConnectionsAhead(std::shared_ptr<Ahead> ahead) {
+        return std::make_unique<Stream>(std::move(ahead));
+    }
 };
 using PulseStreamOnPrivateServer = e2e::StreamOnPrivateServer<PulseSetup>;
 TEST_F(PulseStreamOnPrivateServer, TheRenderThreadRunsAtThePriorityTheProgramRecords) {
@@ -195,28 +200,6 @@ TEST(PulseStreamAtNormalPriority, RendersFromTheLongerBuffer) {
         WaitFor([&] { return stream.TargetFrames() >= platform::kPulseNormalPriorityFrames; },
                 milliseconds(5'000)));
     EXPECT_EQ(platform::DescribeRenderPriority(platform::RenderPriority()), "normal");
-}
-
-// A connection made ahead serves the stream's first Open; the next Open (a reopen, a device
-// change) gets one made meanwhile; a connection the server dropped is never handed out.
-TEST_F(PulseStreamOnPrivateServer, OpensOnConnectionsMadeAheadAndNeverOnADroppedOne) {
-    auto ahead = std::make_shared<platform::PulseConnectionAhead>();
-    ASSERT_TRUE(ahead->ServerAnswered());
-    platform::PulseStreamBackend stream(ahead);
-    for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(Open(stream)) << "round " << round;
-        LoopingVoice voice(mixer_);
-        stream.Start();
-        EXPECT_TRUE(voice.Advances()) << "round " << round;
-        stream.Close();
-    }
-
-    ASSERT_TRUE(ahead->ServerAnswered());
-    server_.Kill();
-    EXPECT_TRUE(
-        WaitFor([&] { return !platform::PulseConnection("probe").Ready(); }, milliseconds(5'000)));
-    EXPECT_FALSE(Open(stream)) << "on the connection made before the server went away";
-    EXPECT_FALSE(ahead->ServerAnswered());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 
 #include "platform/dsound/SoundDevice.h"
@@ -39,6 +40,27 @@ SdlSoundSystem::SdlSoundSystem() {
         (tuned == OutputPath::Chosen && session_.Driver() == "pulseaudio")) {
         pulseAhead_ = std::make_shared<PulseConnectionAhead>();
     }
+    if (tuned == OutputPath::PipeWire ||
+        (tuned == OutputPath::Chosen && SdlOnAServer(session_.Driver()))) {
+        pipeWireAhead_ = std::make_shared<PipeWireConnectionAhead>();
+        PrepareDefaultPipeWireStream();
+    }
+}
+
+void SdlSoundSystem::PrepareDefaultPipeWireStream() {
+    const PcmFormat format = OwnFormat("");
+    prepared_ = std::async(std::launch::async, [format, ahead = pipeWireAhead_] {
+        std::shared_ptr<PipeWireStreamBackend> stream;
+        if (ListPipeWireSinks().empty()) return stream;
+        stream = std::make_shared<PipeWireStreamBackend>("", ahead);
+        if (!stream->Prepare(format)) stream.reset();
+        return stream;
+    });
+}
+
+std::shared_ptr<PipeWireStreamBackend> SdlSoundSystem::TakePrepared() const {
+    const std::lock_guard lock(preparedMutex_);
+    return prepared_.valid() ? prepared_.get() : nullptr;
 }
 
 OutputPath SdlSoundSystem::DefaultPath() const {
@@ -86,7 +108,12 @@ HRESULT SdlSoundSystem::Create(const std::string& guid, LPDIRECTSOUND* device) {
 
 std::shared_ptr<StreamBackend> SdlSoundSystem::Backend(OutputPath path,
                                                        const std::string& guid) const {
-    if (path == OutputPath::PipeWire) return std::make_shared<PipeWireStreamBackend>(guid);
+    if (path == OutputPath::PipeWire) {
+        if (guid.empty()) {
+            if (auto prepared = TakePrepared()) return prepared;
+        }
+        return std::make_shared<PipeWireStreamBackend>(guid, pipeWireAhead_);
+    }
     if (path == OutputPath::PulseAudio && guid.empty()) {
         return std::make_shared<PulseStreamBackend>(pulseAhead_);
     }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 
 namespace platform {
@@ -17,6 +18,7 @@ const pw_core_events& PipeWireConnection::CoreEvents() {
     static const pw_core_events events = [] {
         pw_core_events all{};
         all.version = PW_VERSION_CORE_EVENTS;
+        all.info = &PipeWireConnection::OnInfo;
         all.done = &PipeWireConnection::OnDone;
         all.error = &PipeWireConnection::OnError;
         return all;
@@ -64,6 +66,15 @@ bool PipeWireConnection::Sync() {
         pw_thread_loop_timed_wait(loop_, 1);
     }
     return !Broken();
+}
+
+void PipeWireConnection::OnInfo(void* self, const pw_core_info* info) noexcept {
+    const char* rate =
+        info->props != nullptr ? spa_dict_lookup(info->props, "default.clock.rate") : nullptr;
+    if (rate != nullptr) {
+        static_cast<PipeWireConnection*>(self)->graphRate_ =
+            static_cast<std::uint32_t>(std::strtoul(rate, nullptr, 10));
+    }
 }
 
 void PipeWireConnection::OnDone(void* self, std::uint32_t id, int seq) noexcept {

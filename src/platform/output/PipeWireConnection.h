@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// The loop thread of a connection that plays.
+inline constexpr char kPipeWireLoopThreadName[] = "batukey-audio";
+
 class PipeWireConnection {
   public:
     // Connects to the server the user's session runs (PIPEWIRE_RUNTIME_DIR, XDG_RUNTIME_DIR);
@@ -24,12 +27,16 @@ class PipeWireConnection {
 
     pw_thread_loop* Loop() const { return loop_; }
     pw_core* Core() const { return core_; }
+    // The rate the graph runs the sinks at by default, as the server told it when it answered;
+    // 0 when it did not tell.
+    std::uint32_t GraphRate() const { return graphRate_; }
 
     // Under the loop lock: waits until the server has answered every request made before it.
     bool Sync();
 
   private:
     static const pw_core_events& CoreEvents();
+    static void OnInfo(void* self, const pw_core_info* info) noexcept;
     static void OnDone(void* self, std::uint32_t id, int seq) noexcept;
     static void OnError(void* self, std::uint32_t id, int seq, int res,
                         const char* message) noexcept;
@@ -40,6 +47,7 @@ class PipeWireConnection {
     spa_hook coreListener_{};
     int pendingSeq_ = -1;
     int doneSeq_ = -1;
+    std::uint32_t graphRate_ = 0;
     std::atomic<bool> broken_{false};
 };
 

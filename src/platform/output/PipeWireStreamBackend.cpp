@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/mixer/SoftwareMixer.h"
 #include "platform/system/Clock.h"
@@ -51,33 +52,53 @@ const pw_stream_events& PipeWireStreamBackend::StreamEvents() {
     return events;
 }
 
-PipeWireStreamBackend::PipeWireStreamBackend(std::string sink) : sink_(std::move(sink)) {}
+PipeWireStreamBackend::PipeWireStreamBackend(std::string sink,
+                                             std::shared_ptr<PipeWireConnectionAhead> ahead)
+    : sink_(std::move(sink)), ahead_(std::move(ahead)) {}
 
 PipeWireStreamBackend::~PipeWireStreamBackend() {
-    Close();
+    Disconnect();
 }
 
 bool PipeWireStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer,
                                  PcmFormat* granted) {
-    Close();
-    connection_ = std::make_unique<PipeWireConnection>("batukey-audio");
-    format_ = wanted;
+    if (!Prepared(wanted) && !Prepare(wanted)) return false;
     mixer_ = &mixer;
-    blockFrames_ = Scaled(OutputBlockFrames(kPipeWireBlockFrames), wanted.rate);
+    *granted = format_;
+    return true;
+}
+
+bool PipeWireStreamBackend::Prepare(const PcmFormat& wanted) {
+    Disconnect();
+    if (ahead_) connection_ = ahead_->Take();
+    if (!connection_) connection_ = std::make_unique<PipeWireConnection>(kPipeWireLoopThreadName);
+    format_ = Played(wanted);
+    blockFrames_ = Scaled(OutputBlockFrames(kPipeWireBlockFrames), format_.rate);
     const std::uint32_t tuned = CurrentOutputTuning().bufferFrames;
     latencyFrames_ = tuned != 0 ? tuned : kPipeWireLatencyFrames;
     longestLatencyFrames_ = tuned != 0 ? tuned : kPipeWireLongestLatencyFrames;
-    timeline_.Restart(wanted.rate);
+    timeline_.Restart(format_.rate);
+    seenPosition_ = nullptr;
     nextCyclePosition_ = 0;
     position_ = nullptr;
     connected_ = false;
     lost_.store(false, std::memory_order_release);
     if (!connection_->Ready() || !Connect()) {
-        Close();
+        Disconnect();
         return false;
     }
-    *granted = wanted;
     return true;
+}
+
+bool PipeWireStreamBackend::Prepared(const PcmFormat& wanted) const {
+    return stream_ != nullptr && mixer_ == nullptr && !Lost() && format_ == Played(wanted);
+}
+
+PcmFormat PipeWireStreamBackend::Played(const PcmFormat& wanted) const {
+    PcmFormat played = wanted;
+    const std::uint32_t graphRate = connection_ ? connection_->GraphRate() : 0;
+    if (graphRate >= kMinSampleRate && graphRate <= kMaxSampleRate) played.rate = graphRate;
+    return played;
 }
 
 pw_properties* PipeWireStreamBackend::StreamProperties() const {
@@ -104,10 +125,11 @@ bool PipeWireStreamBackend::Connect() {
     std::uint8_t podSpace[1024];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(podSpace, sizeof podSpace);
     const spa_pod* params[] = {FormatParam(builder, format_)};
-    // Inactive until Start: the mixer renders nothing before then.
-    const auto flags =
-        static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_INACTIVE |
-                                     PW_STREAM_FLAG_MAP_BUFFERS | PW_STREAM_FLAG_RT_PROCESS);
+    // Active at once, playing silence until Start: the session manager links a new stream and
+    // the graph takes it up 10 to 20 ms after it connects (measured here), which the first key's
+    // sound would otherwise wait for.
+    const auto flags = static_cast<pw_stream_flags>(
+        PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS | PW_STREAM_FLAG_RT_PROCESS);
     if (latencyGrown_ == nullptr ||
         pw_stream_connect(stream_, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) < 0) {
         return false;
@@ -124,12 +146,14 @@ bool PipeWireStreamBackend::Connect() {
 }
 
 void PipeWireStreamBackend::Start() {
-    if (stream_ == nullptr) return;
-    PipeWireLock lock(*connection_);
-    pw_stream_set_active(stream_, true);
+    if (stream_ != nullptr && mixer_ != nullptr) started_.store(true, std::memory_order_release);
 }
 
 void PipeWireStreamBackend::Close() {
+    if (mixer_ != nullptr) Disconnect();
+}
+
+void PipeWireStreamBackend::Disconnect() {
     if (stream_ != nullptr || latencyGrown_ != nullptr) {
         PipeWireLock lock(*connection_);
         if (stream_ != nullptr) {
@@ -145,6 +169,7 @@ void PipeWireStreamBackend::Close() {
         }
     }
     connection_.reset();
+    started_.store(false, std::memory_order_relaxed);
     mixer_ = nullptr;
 }
 
@@ -189,14 +214,23 @@ void PipeWireStreamBackend::OnProcess(void* self) noexcept {
     pw_buffer* buffer = pw_stream_dequeue_buffer(backend->stream_);
     if (buffer == nullptr) return;
     const spa_io_position* position = backend->position_.load(std::memory_order_acquire);
-    if (position != nullptr && backend->MissedCycle(position->clock)) {
+    // Before Start the stream plays silence: a cycle it missed then lost no sound.
+    const bool started = backend->started_.load(std::memory_order_acquire);
+    if (position != nullptr && backend->MissedCycle(*position) && started) {
         backend->Underflowed(position->clock);
     }
-    backend->Render(buffer);
+    backend->Render(buffer, started ? backend->mixer_ : nullptr);
     pw_stream_queue_buffer(backend->stream_, buffer);
 }
 
-bool PipeWireStreamBackend::MissedCycle(const spa_io_clock& clock) noexcept {
+bool PipeWireStreamBackend::MissedCycle(const spa_io_position& position) noexcept {
+    const spa_io_clock& clock = position.clock;
+    // Positions on another driver's clock say nothing of the cycles missed on this one.
+    if (&position != seenPosition_ || clock.id != seenClockId_) {
+        seenPosition_ = &position;
+        seenClockId_ = clock.id;
+        nextCyclePosition_ = 0;
+    }
     const std::uint64_t expected = nextCyclePosition_;
     nextCyclePosition_ = clock.position + clock.duration;
     return expected != 0 && clock.position > expected;
@@ -217,7 +251,7 @@ void PipeWireStreamBackend::Underflowed(const spa_io_clock& clock) noexcept {
     pw_loop_signal_event(pw_thread_loop_get_loop(connection_->Loop()), latencyGrown_);
 }
 
-void PipeWireStreamBackend::Render(pw_buffer* buffer) noexcept {
+void PipeWireStreamBackend::Render(pw_buffer* buffer, SoftwareMixer* mixer) noexcept {
     spa_data& data = buffer->buffer->datas[0];
     const std::uint32_t frameBytes = format_.FrameBytes();
     std::uint32_t frames = 0;
@@ -229,8 +263,13 @@ void PipeWireStreamBackend::Render(pw_buffer* buffer) noexcept {
     auto* out = static_cast<std::uint8_t*>(data.data);
     for (std::uint32_t done = 0; done < frames;) {
         const std::uint32_t block = std::min(blockFrames_, frames - done);
-        mixer_->Render(out + std::size_t{done} * frameBytes, block,
-                       timeline_.NextBlock(SteadyNowNs(), block));
+        std::uint8_t* blockOut = out + std::size_t{done} * frameBytes;
+        const std::int64_t trigger = timeline_.NextBlock(SteadyNowNs(), block);
+        if (mixer != nullptr) {
+            mixer->Render(blockOut, block, trigger);
+        } else {
+            std::memset(blockOut, format_.bits == 8 ? 0x80 : 0, std::size_t{block} * frameBytes);
+        }
         done += block;
     }
     data.chunk->offset = 0;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/output/PipeWireConnection.h"
+#include "platform/output/PipeWireConnectionAhead.h"
 #include "platform/output/StreamBackend.h"
 #include "platform/output/StreamTimeline.h"
 
@@ -34,15 +35,26 @@ constexpr std::uint32_t kPipeWireBlockFrames = 64;
 
 class PipeWireStreamBackend : public StreamBackend {
   public:
-    // Plays on the sink of that node name, or on the default sink when empty.
-    explicit PipeWireStreamBackend(std::string sink = {});
+    // Plays on the sink of that node name, or on the default sink when empty; `ahead`, when
+    // given, supplies the connections the stream opens on.
+    explicit PipeWireStreamBackend(std::string sink = {},
+                                   std::shared_ptr<PipeWireConnectionAhead> ahead = nullptr);
     ~PipeWireStreamBackend() override;
     PipeWireStreamBackend(const PipeWireStreamBackend&) = delete;
     PipeWireStreamBackend& operator=(const PipeWireStreamBackend&) = delete;
 
+    // Plays at the rate the graph runs the sinks at whatever rate `wanted` asks for, so the
+    // graph has nothing to resample (the mixer resamples each sound anyway). Takes over the
+    // stream made by Prepare when it plays the format `wanted` would play in.
     bool Open(const PcmFormat& wanted, SoftwareMixer& mixer, PcmFormat* granted) override;
-    bool IsOpen() const override { return stream_ != nullptr; }
+    // Opens the stream ahead of need, without a mixer: it plays silence in the graph until an
+    // Open takes it over and Start, so that the first sound does not wait for the graph to
+    // take up a new stream. False when no sink can be had.
+    bool Prepare(const PcmFormat& wanted);
+    // A stream only prepared is not open: it renders no mixer.
+    bool IsOpen() const override { return stream_ != nullptr && mixer_ != nullptr; }
     void Start() override;
+    // Leaves a stream only prepared as it is, for the next Open.
     void Close() override;
     bool Lost() const override;
 
@@ -61,22 +73,31 @@ class PipeWireStreamBackend : public StreamBackend {
     // The real-time thread's, once per graph cycle.
     static void OnProcess(void* self) noexcept;
 
-    // Connects an inactive stream in format_ and waits until the server has it.
+    // Open in the format `wanted` plays in, not lost, and rendering no mixer yet.
+    bool Prepared(const PcmFormat& wanted) const;
+    // `wanted` at the graph's rate, where the connection knows it.
+    PcmFormat Played(const PcmFormat& wanted) const;
+    // Connects the stream in format_ and waits until the server has it.
     bool Connect();
+    // Ends the stream, prepared or open, and the connection.
+    void Disconnect();
     pw_properties* StreamProperties() const;
     // Under the loop lock: tells the graph the cycle the stream asks for now.
     void AskLatency();
     // True when the graph ran a cycle without this stream since its last one.
-    bool MissedCycle(const spa_io_clock& clock) noexcept;
+    bool MissedCycle(const spa_io_position& position) noexcept;
     void Underflowed(const spa_io_clock& clock) noexcept;
-    void Render(pw_buffer* buffer) noexcept;
+    // Renders `mixer` into the buffer, silence where it is null.
+    void Render(pw_buffer* buffer, SoftwareMixer* mixer) noexcept;
 
     std::string sink_;
+    const std::shared_ptr<PipeWireConnectionAhead> ahead_;
     std::unique_ptr<PipeWireConnection> connection_;
     pw_stream* stream_ = nullptr;
     spa_hook streamListener_{};
     spa_source* latencyGrown_ = nullptr;
-    SoftwareMixer* mixer_ = nullptr;
+    SoftwareMixer* mixer_ = nullptr;  // read by the real-time thread once started_
+    std::atomic<bool> started_{false};
     PcmFormat format_;
     std::uint32_t blockFrames_ = kPipeWireBlockFrames;
     std::atomic<std::uint32_t> latencyFrames_{kPipeWireLatencyFrames};  // grown by render
@@ -84,6 +105,8 @@ class PipeWireStreamBackend : public StreamBackend {
     std::atomic<spa_io_position*> position_{nullptr};
     // The real-time thread's:
     StreamTimeline timeline_;
+    const spa_io_position* seenPosition_ = nullptr;
+    std::uint32_t seenClockId_ = 0;
     std::uint64_t nextCyclePosition_ = 0;  // 0: no cycle seen yet
     // The loop thread's, or the caller's under the loop lock:
     bool connected_ = false;
