@@ -15,6 +15,7 @@
 // CPU still shows as a few more presses over the steady p95 (the table's last column).
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +32,7 @@
 
 #include "engine/rkDSMixer.h"
 #include "platform/system/PostedMessages.h"
+#include "platform/system/Sync.h"
 #include "platform/testing/ManualSoundOutput.h"
 #include "testkit/SoundFiles.h"
 #include "testkit/Stats.h"
@@ -154,6 +156,9 @@ int main() {
         std::filesystem::temp_directory_path() / ("bench_play-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The update mutex of its own: a copy of the program or another benchmark running on the
+    // machine would otherwise share it and hold up the presses measured here.
+    platform::SetNamespaceOfObjects("bench_play-" + std::to_string(::getpid()) + "-");
 
     platform::ManualSoundSystem manual;
     struct Output {

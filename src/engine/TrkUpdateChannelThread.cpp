@@ -28,7 +28,10 @@ TrkUpdateChannelThread::~TrkUpdateChannelThread() {
 void TrkUpdateChannelThread::SetActive(bool value) {
     if (active_.exchange(value) == value) return;
     // Deactivation signals nothing: a running timed wait runs out, then the thread sleeps.
-    if (value) wakeEvent_.Set();
+    // Activation wakes only a sleeping thread. A restart (a key press, under the update mutex)
+    // finds it still in its timed wait, and a wake-up there could make the scheduler give the
+    // pressing thread's processor to another thread for a whole time slice.
+    if (value && asleep_) wakeEvent_.Set();
 }
 
 void TrkUpdateChannelThread::Halt() {
@@ -47,10 +50,18 @@ void TrkUpdateChannelThread::DecodeAhead() {
     }
 }
 
+void TrkUpdateChannelThread::Sleep() {
+    asleep_ = true;
+    // Looked at again once asleep_ is set: an activation in between either shows here or
+    // finds asleep_ set and signals.
+    if (!active_) wakeEvent_.Wait(platform::INFINITE);
+    asleep_ = false;
+}
+
 void TrkUpdateChannelThread::Execute() {
     while (!terminated_) {
         if (!active_) {
-            wakeEvent_.Wait(platform::INFINITE);
+            Sleep();
         } else if (wakeEvent_.Wait(interval_) == platform::WaitResult::Timeout) {
             RunStep();
         }

@@ -26,7 +26,8 @@ class TrkUpdateChannelThread {
     TrkUpdateChannelThread& operator=(const TrkUpdateChannelThread&) = delete;
 
     bool Active() const { return active_; }
-    // Activation wakes the thread; the first step comes one Interval later.
+    // Activation wakes a sleeping thread, whose first step comes one Interval later; a thread
+    // still waiting for its next step (the channel was restarted) keeps that step's time.
     void SetActive(bool value);
 
     std::uint32_t Interval() const { return interval_; }
@@ -39,6 +40,8 @@ class TrkUpdateChannelThread {
 
   private:
     void Execute();
+    // Waits, while inactive, for an activation or the end.
+    void Sleep();
     void DecodeAhead();
     void RunStep();
 
@@ -46,6 +49,8 @@ class TrkUpdateChannelThread {
     std::atomic<std::uint32_t> interval_ = 0;
     platform::AutoResetEvent wakeEvent_;
     std::atomic<bool> active_ = false;
+    // In or about to enter the wait of an inactive thread, which only a signal ends.
+    std::atomic<bool> asleep_ = false;
     std::atomic<bool> terminated_ = false;
     const std::unique_ptr<platform::NamedMutex> mutex_;
     // Held while a step (or its decoding ahead) runs; recursive so that a step may halt its own

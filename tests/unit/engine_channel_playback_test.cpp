@@ -168,6 +168,27 @@ TEST_F(ChannelPlaybackTest, PositionZeroThenPlayRestartsFromTheStart) {
     EXPECT_EQ(FirstDifference(Output(), FramesOf(510), samples_, FramesOf(10), FramesOf(990)), -1);
 }
 
+// A key press restarts a playing channel while its refill thread waits for its next step.
+// Waking that thread could let the scheduler give the press's processor to another thread
+// while the press holds the update mutex that every key shares, so a restart wakes nothing and
+// the step comes at its time. A stopped channel's thread goes to sleep; Play wakes it.
+TEST_F(ChannelPlaybackTest, ARestartLeavesTheNextStepOnTimeAndPlayWakesAStoppedChannel) {
+    auto channel = ChannelOnNoise(10);
+    const TPositionTimes& table = channel->PositionTimes();
+    channel->Play();
+    rig_.Run(200);
+    channel->Position(0);
+    channel->Play();
+    rig_.Run(200);  // to the step due 400 ms after the first Play
+    EXPECT_EQ(table.Last(), (TPositionTimes::Stretch{0, BytesOf(200), TimeOf(4000), TimeOf(4200)}));
+
+    channel->Stop();
+    rig_.Run(1000);  // the thread's wait runs out, and it sleeps
+    channel->Play();
+    rig_.Run(400);
+    EXPECT_EQ(table.Last(), (TPositionTimes::Stretch{0, BytesOf(400), TimeOf(4000), TimeOf(4400)}));
+}
+
 TEST_F(ChannelPlaybackTest, PositionMovesTheStartOfTheNextPlay) {
     auto channel = ChannelOnNoise(3);
     channel->Position(1500);
