@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -50,7 +51,13 @@ TEST_F(ReaderAheadTest, AnOwnersCallWaitsForTheSliceInProgressOnlyAndDecodingFol
     ReadSamples(*reader_, BytesOf(0.5));
     script_->deliveries.clear();
     script_->blockNextRead = true;
+    // The restart comes once the refill thread is inside its first slice.
+    std::promise<void> sliceStarted;
+    script_->onRead = [&] {
+        if (script_->blockNextRead) sliceStarted.set_value();
+    };
     std::thread refill([&] { reader_->DecodeAhead(BytesOf(2.0)); });
+    sliceStarted.get_future().wait();
     std::thread restart([&] { reader_->Seek(0); });
     // The restart waits behind the blocked slice by then.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
