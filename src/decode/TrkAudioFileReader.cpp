@@ -106,6 +106,10 @@ std::unique_lock<std::mutex> TrkAudioFileReader::LockForOwner() {
 void TrkAudioFileReader::DecodeAhead(std::uint32_t bytes) {
     const std::uint32_t wanted = bytes - bytes % format_.nBlockAlign;
     for (;;) {
+        // Without the lock, and again before each slice, as a slice may take what it
+        // prepared: positioning a decoder for a restart's read can take longer than a slice,
+        // and an owner's call must not wait for it.
+        stream_->PrepareRestart();
         // The owner's call goes first, then decoding goes on from wherever it left the reader.
         if (ownersWaiting_.load(std::memory_order_relaxed) != 0) {
             std::this_thread::yield();

@@ -40,7 +40,8 @@ class TrkAudioFileReader {
     // Decodes on from where the data decoded ahead ends until `bytes` wait ahead of the read
     // position (or the data or the window ends), into the reader's own memory; Read takes from
     // there first. Another call waiting for the reader goes first, at the end of the current
-    // slice. A failure met here is raised by the Read that reaches it.
+    // slice. Before each slice, without the lock, it lets the stream prepare a restart's read.
+    // A failure met here is raised by the Read that reaches it.
     void DecodeAhead(std::uint32_t bytes);
 
     // Media time one slice of DecodeAhead decodes at most.

@@ -1,9 +1,11 @@
 // TrkAudioFileReader's decode-ahead, which the refill thread runs beside the owner's calls: what
 // it decodes is what a Read delivers, and an owner's call waits for one short slice of it at
-// most, never for the whole decode (a restart holds the lock every key press shares).
+// most, never for the whole decode (a restart holds the lock every key press shares), nor for
+// the stream preparing the next restart's read.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -70,6 +72,40 @@ TEST_F(ReaderAheadTest, AnOwnersCallWaitsForTheSliceInProgressOnlyAndDecodingFol
     EXPECT_EQ(decodes[0].first, kRate / 2);
     EXPECT_LE(decodes[0].frames, kSliceFrames) << "the restart waited for more than a slice";
     EXPECT_EQ(decodes[1].first, 0u) << "the restart did not get in before the next slice";
+    EXPECT_EQ(ReadSamples(*reader_, BytesOf(0.1)), ScriptedSamples(0, kRate / 10));
+}
+
+// Positioning a decoder for the read after a restart can take longer than a slice: the stream
+// does it before the slices, and a restart that comes meanwhile gets in at once.
+TEST_F(ReaderAheadTest, AnOwnersCallDoesNotWaitForTheStreamPreparingTheNextRestart) {
+    ReadSamples(*reader_, BytesOf(0.5));
+    script_->deliveries.clear();
+    std::atomic<bool> preparing = false;
+    std::promise<void> inPreparation;
+    std::promise<void> restarted;
+    bool restartCameFirst = false;
+    script_->onPrepareRestart = [&] {
+        if (preparing.exchange(true)) return;  // the first preparation is the one that waits
+        inPreparation.set_value();
+        // Gives up after a long while, so that a restart waiting for the preparation fails
+        // the test instead of hanging it.
+        restartCameFirst =
+            restarted.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    };
+    std::thread refill([&] {
+        reader_->DecodeAhead(BytesOf(1.0));
+        if (!preparing) inPreparation.set_value();
+    });
+    inPreparation.get_future().wait();
+    const bool prepared = preparing;
+    if (prepared) reader_->Seek(0);
+    restarted.set_value();
+    refill.join();
+
+    ASSERT_TRUE(prepared) << "decoding ahead did not let the stream prepare the next restart";
+    EXPECT_TRUE(restartCameFirst) << "the restart waited for the stream's preparation";
+    ASSERT_FALSE(script_->deliveries.empty());
+    EXPECT_EQ(script_->deliveries.front().first, 0u) << "a slice came before the restart";
     EXPECT_EQ(ReadSamples(*reader_, BytesOf(0.1)), ScriptedSamples(0, kRate / 10));
 }
 

@@ -314,6 +314,18 @@ TEST_P(StreamSeekTest, PlayingAndRestartingDeliversExactlyWhatAContinuousDecodeD
     ReadStretch(*stream_, static_cast<std::uint32_t>(Rate() * 5 * 4));  // past the head
     ASSERT_EQ(stream_->Seek(0), 0);
     EXPECT_EQ(PlayThrough(), reference_) << "restart while playing past the head";
+
+    // As the refill thread does between reads: the read after the head takes over a decoder
+    // prepared there.
+    stream_->PrepareRestart();
+    ASSERT_EQ(stream_->Seek(0), 0);
+    EXPECT_EQ(PlayThrough(), reference_) << "restart after the end, prepared";
+    stream_->PrepareRestart();
+    ASSERT_EQ(stream_->Seek(0), 0);
+    ReadStretch(*stream_, static_cast<std::uint32_t>(Rate() * 5 * 4));
+    stream_->PrepareRestart();
+    ASSERT_EQ(stream_->Seek(0), 0);
+    EXPECT_EQ(PlayThrough(), reference_) << "restart while playing past the head, prepared";
 }
 
 TEST_P(StreamSeekTest, SeeksLandExactlyOnTheFrameOfTheTime) {

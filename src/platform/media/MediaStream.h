@@ -54,6 +54,11 @@ class MediaStream {
     // Moves to an absolute media time; the next Read delivers what a continuous decode
     // delivers from that time.
     virtual HRESULT Seek(std::int64_t time) = 0;
+
+    // Does ahead of time, on the caller's thread, the slow part of the read that follows a
+    // restart (positioning a decoder where the data kept in memory ends), so that the read
+    // itself is quick. May run beside any other call, not beside itself.
+    virtual void PrepareRestart() {}
 };
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 // The media stream over libsndfile. The first seconds of the file stay decoded in memory from
 // the moment it is opened, so that a restart from the beginning (the key press of a playing
-// sound) copies its whole first buffer instead of waiting on a decoder. The decoder waits
+// sound) copies its whole first buffer instead of waiting on a decoder. A decoder waits
 // right after those seconds, so reading on past them continues its decode without a seek.
 
 #include <cstdint>
@@ -23,6 +23,7 @@ class SndfileMediaStream final : public MediaStream {
     HRESULT Read(void* buffer, std::uint32_t count, std::uint32_t* written, std::int64_t* start,
                  std::int64_t* end) override;
     HRESULT Seek(std::int64_t time) override;
+    void PrepareRestart() override { source_->PrepareReady(); }
 
   private:
     SndfileMediaStream(std::unique_ptr<SndfileSource> source, const WAVEFORMATEX& format);

@@ -28,9 +28,7 @@ HRESULT SndfileSource::ReadAt(std::int64_t first, void* out, std::int64_t frames
     *decoded = 0;
     HRESULT result = MoveTo(first);
     if (result != 0 || decoder_->Position() != first) return result;  // the data ends earlier
-    result = Checked(decoder_->Decode(out, frames, decoded));
-    if (result == 0) AdvanceSpare(2 * *decoded);
-    return result;
+    return Checked(decoder_->Decode(out, frames, decoded));
 }
 
 HRESULT SndfileSource::FindEnd(std::int64_t first, std::int64_t* end) {
@@ -45,6 +43,7 @@ HRESULT SndfileSource::FindEnd(std::int64_t first, std::int64_t* end) {
 
 HRESULT SndfileSource::MoveTo(std::int64_t frame) {
     if (decoder_ && decoder_->Position() == frame) return 0;
+    if (frame == readyAt_ && TakeReady()) return 0;
     if (!seeksExactly_) return DecodeForwardTo(frame);
     if (!decoder_) {
         const HRESULT result = StartSession(&decoder_);
@@ -54,16 +53,7 @@ HRESULT SndfileSource::MoveTo(std::int64_t frame) {
 }
 
 HRESULT SndfileSource::DecodeForwardTo(std::int64_t frame) {
-    if (frame == readyAt_ && decoder_ && decoder_->Position() > frame) spareWanted_ = true;
-    // Of the two sessions, the one nearest before the frame goes on; a new one starts when
-    // both stand past it.
-    const auto before = [frame](const std::unique_ptr<SndfileDecoder>& session) {
-        return session && session->Position() <= frame;
-    };
-    if (before(spare_) && (!before(decoder_) || spare_->Position() > decoder_->Position())) {
-        decoder_ = std::move(spare_);
-    }
-    if (!before(decoder_)) {
+    if (!decoder_ || decoder_->Position() > frame) {
         decoder_.reset();
         const HRESULT result = StartSession(&decoder_);
         if (result != 0) return result;
@@ -72,20 +62,37 @@ HRESULT SndfileSource::DecodeForwardTo(std::int64_t frame) {
     return Checked(decoder_->Skip(frame - decoder_->Position(), &skipped));
 }
 
-void SndfileSource::AdvanceSpare(std::int64_t budget) {
-    // Only needed once the reading session has gone past the frame to keep ready.
-    if (!spareWanted_ || spareFailed_ || decoder_->Position() <= readyAt_) return;
-    if (!spare_ && StartSession(&spare_) != 0) {
-        spareFailed_ = true;
+bool SndfileSource::TakeReady() {
+    readyWanted_ = true;
+    std::unique_ptr<SndfileDecoder> ready;
+    {
+        const std::lock_guard lock(readyMutex_);
+        ready = std::move(ready_);
+    }
+    if (!ready) return false;
+    decoder_ = std::move(ready);
+    return true;
+}
+
+void SndfileSource::PrepareReady() {
+    if (!readyWanted_ || readyFailed_) return;
+    {
+        const std::lock_guard lock(readyMutex_);
+        if (ready_) return;
+    }
+    std::unique_ptr<SndfileDecoder> session;
+    HRESULT result = StartSession(&session);
+    std::int64_t skipped = 0;
+    if (result == 0) {
+        result = seeksExactly_ ? session->Seek(readyAt_) : session->Skip(readyAt_, &skipped);
+    }
+    // A session that fails gives up for good: reading there reports the failure itself.
+    if (result != 0 || session->Position() != readyAt_) {
+        readyFailed_ = true;
         return;
     }
-    std::int64_t skipped = 0;
-    const std::int64_t wanted = std::min(budget, readyAt_ - spare_->Position());
-    // A spare that fails gives up for good: reading there later reports the failure itself.
-    if (wanted > 0 && spare_->Skip(wanted, &skipped) != 0) {
-        spare_.reset();
-        spareFailed_ = true;
-    }
+    const std::lock_guard lock(readyMutex_);
+    ready_ = std::move(session);
 }
 
 HRESULT SndfileSource::StartSession(std::unique_ptr<SndfileDecoder>* session) {

@@ -47,6 +47,10 @@ class ScriptedStream : public platform::MediaStream {
         return 0;
     }
 
+    void PrepareRestart() override {
+        if (script_->onPrepareRestart) script_->onPrepareRestart();
+    }
+
   private:
     static std::int64_t TimeOf(std::uint64_t frame) {
         return static_cast<std::int64_t>(frame * kUnitsPerSecond / kRate);

@@ -30,6 +30,8 @@ struct StreamScript {
     std::vector<Delivery> deliveries;
     // Called at the start of every Read, on the reading thread; set it before playing.
     std::function<void()> onRead;
+    // Called by every PrepareRestart, on the preparing thread; set it before playing.
+    std::function<void()> onPrepareRestart;
 };
 
 // The sample the stream holds for `channel` of `frame`: noise without a period.
