@@ -116,8 +116,10 @@ void TrkAudioFileReader::DecodeAhead(std::uint32_t bytes) {
             continue;
         }
         const std::lock_guard lock(mutex_);
-        if (!DecodeAheadSlice(wanted)) return;
+        if (!DecodeAheadSlice(wanted)) break;
     }
+    // Again for what the last slice took: the refill step's own read may need it.
+    stream_->PrepareRestart();
 }
 
 bool TrkAudioFileReader::DecodeAheadSlice(std::uint32_t wanted) {
