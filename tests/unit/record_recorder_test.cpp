@@ -127,9 +127,27 @@ class RecorderTest : public soundtest::ManualDeviceTest {
         return bytes;
     }
 
+    // Seconds of sound in 10 ms blocks, much faster than a stream would ask for them: the
+    // writer is given time to empty the ring whenever it is half full, so that nothing is
+    // lost however slowly a busy machine runs it.
     std::vector<std::uint8_t> RenderSeconds(double seconds) {
         const std::uint32_t block = format_.rate / 100;
-        return RenderBlocks(static_cast<std::uint32_t>(seconds * 100), block);
+        std::vector<std::uint8_t> bytes;
+        for (auto i = static_cast<std::uint32_t>(seconds * 100); i > 0; --i) {
+            const std::vector<std::uint8_t> rendered = RenderBlocks(1, block);
+            bytes.insert(bytes.end(), rendered.begin(), rendered.end());
+            WaitForTheWriterBelowHalf();
+        }
+        return bytes;
+    }
+
+    void WaitForTheWriterBelowHalf() const {
+        const platform::RecordRing& ring = recorder_->Ring();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (ring.WritePosition() - ring.ReadPosition() > ring.CapacityBytes() / 2 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     RetroResult SaveRetro(const std::string& path) {
