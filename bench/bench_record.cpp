@@ -7,10 +7,11 @@
 // 48 kHz stereo 16-bit stream: no rate conversion, so the copy weighs the most it can against
 // the mixing (a resampled voice costs about 200 times more). "Recording" means a take being
 // written as FLAC and the retro span kept by the recorder's writer thread, as in the program,
-// with blocks rendered at the stream's pace; "tap only" copies into a ring emptied outside the
-// measured time, back to back: the render pass's own share. Times are processor time of the
-// rendering thread in the render pass, per voice per second of audio; the modes take turns,
-// best of a few runs, since the machine is shared.
+// with blocks rendered at the stream's pace beside two unrecorded rigs, block by block in turn;
+// "tap only" copies into a ring emptied outside the measured time, back to back: the render
+// pass's own share. Times are processor time of the rendering thread in the render pass, per
+// voice per second of audio; the machine is shared, so back to back the modes take turns over
+// a few runs and keep their best.
 
 #include <algorithm>
 #include <array>
@@ -44,7 +45,6 @@ constexpr platform::PcmFormat kSource{48000, 2, 16};
 constexpr std::uint32_t kBlocks[] = {96, 1024};
 constexpr int kVoiceCounts[] = {1, 16, 64};
 constexpr int kRuns = 7;
-constexpr int kPacedRuns = 8;
 constexpr std::uint32_t kRetroMinutes = 5;
 
 double ThreadNs() {
@@ -87,76 +87,46 @@ struct Rig {
     std::vector<LPDIRECTSOUNDBUFFER> buffers;
 };
 
-// How a run renders its blocks: back to back, which weighs the render pass's own work (the
-// copy into the ring) the most it can; or at the stream's pace, a block each block's length
-// as a stream asks for them, which is how recording meets the render pass in the program
-// (back to back, the writer would have to encode sound many times faster than it is made,
-// and could not: the ring would overflow).
-enum class Pace { BackToBack, Stream };
-
 // OffAgain: the pass alone once more, so that the table shows how far two measurements of the
 // same thing differ on this machine.
-enum class Mode { Off, TapOnly, Recording, OffAgain };
+enum class Mode { Off, TapOnly, OffAgain };
 
-// Seconds of audio a run renders: back to back, enough voice-seconds that a run takes tens of
-// milliseconds whatever the voices; at the stream's pace, a few real seconds.
-constexpr double kVoiceSecondsPerRun = 640;
-constexpr double kPacedSeconds = 1;
-// Back to back, TapOnly empties its ring this often, outside the measured time, so that no
+// Back to back, a run renders enough voice-seconds that it takes tens of milliseconds whatever
+// the voices, and empties the tap's ring this often, outside the measured time, so that no
 // block is dropped however long the run.
+constexpr double kVoiceSecondsPerRun = 640;
 constexpr double kDrainEverySeconds = 10;
+// At the stream's pace, the real seconds a row renders.
+constexpr double kPacedSeconds = 6;
 
-double AudioSeconds(int voices, Pace pace) {
-    return pace == Pace::Stream ? kPacedSeconds : kVoiceSecondsPerRun / voices;
+double PassNs(Rig& rig, std::vector<std::uint8_t>& out, std::uint32_t block) {
+    const double start = ThreadNs();
+    rig.Mixer().Render(out.data(), block);
+    return ThreadNs() - start;
 }
 
-// Renders `passes` blocks and returns the rendering thread's processor time spent in them.
-// At the stream's pace each block waits for its due time first; back to back, TapOnly's ring
-// is emptied between stretches, outside the time measured.
-double TimedPasses(Rig& rig, std::vector<std::uint8_t>& out, std::uint32_t block, int passes,
-                   Pace pace, platform::RecordRing* drained) {
+// Renders blocks back to back, the tap's ring emptied between stretches outside the measured
+// time: the render pass's own share of the copy, weighed the most it can be. Nanoseconds of
+// the render pass per voice per second of audio.
+double BackToBackCost(int voices, std::uint32_t block, Mode mode) {
+    Rig rig(voices);
+    platform::RecordRing ring(record::Recorder::kRingBytes);
+    if (mode == Mode::TapOnly) rig.Mixer().SetRecordTap(&ring);
+    const double seconds = kVoiceSecondsPerRun / voices;
+    const auto passes = static_cast<int>(seconds * kStream.rate / block);
     const auto drainEvery = static_cast<int>(kDrainEverySeconds * kStream.rate / block);
-    const auto period =
-        std::chrono::nanoseconds(std::int64_t{block} * 1'000'000'000 / kStream.rate);
-    const auto begin = std::chrono::steady_clock::now();
+    std::vector<std::uint8_t> out(std::size_t{block} * kStream.FrameBytes());
     std::vector<std::uint8_t> popped;
     platform::RecordRing::Block header;
+    for (int i = 0; i < 50; ++i) rig.Mixer().Render(out.data(), block);
     double ns = 0;
     for (int i = 0; i < passes; ++i) {
-        if (pace == Pace::Stream) std::this_thread::sleep_until(begin + i * period);
-        if (drained != nullptr && i % drainEvery == 0) {
-            while (drained->Pop(&header, &popped)) {
+        if (i % drainEvery == 0) {
+            while (ring.Pop(&header, &popped)) {
             }
         }
-        const double start = ThreadNs();
-        rig.Mixer().Render(out.data(), block);
-        ns += ThreadNs() - start;
+        ns += PassNs(rig, out, block);
     }
-    return ns;
-}
-
-// Nanoseconds of the render pass per voice per second of audio. TapOnly: the blocks go into a
-// ring (the render pass's own share); Recording: the recorder's writer thread works beside it
-// as in the program, a FLAC take and the retro span.
-double RenderCost(int voices, std::uint32_t block, Mode mode, Pace pace, const std::string& folder,
-                  double* lostSeconds) {
-    Rig rig(voices);
-    std::optional<record::Recorder> recorder;
-    platform::RecordRing ring(record::Recorder::kRingBytes);
-    const bool recording = mode == Mode::Recording;
-    if (mode == Mode::TapOnly) rig.Mixer().SetRecordTap(&ring);
-    if (recording) {
-        recorder.emplace(kRetroMinutes);
-        recorder->Attach(rig.Device());
-        recorder->Start(folder + "/take.flac", record::RecordFileType::Flac);
-    }
-    const double seconds = AudioSeconds(voices, pace);
-    const auto passes = static_cast<int>(seconds * kStream.rate / block);
-    std::vector<std::uint8_t> out(std::size_t{block} * kStream.FrameBytes());
-    for (int i = 0; i < 50; ++i) rig.Mixer().Render(out.data(), block);
-    const double ns =
-        TimedPasses(rig, out, block, passes, pace, mode == Mode::TapOnly ? &ring : nullptr);
-    if (recording) *lostSeconds = std::max(*lostSeconds, recorder->Stop().lostSeconds);
     rig.Mixer().SetRecordTap(nullptr);
     return ns / (voices * (double(passes) * block / kStream.rate));
 }
@@ -164,18 +134,50 @@ double RenderCost(int voices, std::uint32_t block, Mode mode, Pace pace, const s
 // The best (lowest) cost of each mode over a few runs that take turns, so that a slow spell
 // of the shared machine falls on every mode alike.
 template <std::size_t N>
-std::array<double, N> BestCosts(int voices, std::uint32_t block, const Mode (&modes)[N], Pace pace,
-                                const std::string& folder, double* lostSeconds) {
+std::array<double, N> BestBackToBackCosts(int voices, std::uint32_t block,
+                                          const Mode (&modes)[N]) {
     std::array<double, N> best;
     best.fill(std::numeric_limits<double>::max());
-    const int runs = pace == Pace::Stream ? kPacedRuns : kRuns;
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < kRuns; ++run) {
         for (std::size_t m = 0; m < N; ++m) {
-            best[m] =
-                std::min(best[m], RenderCost(voices, block, modes[m], pace, folder, lostSeconds));
+            best[m] = std::min(best[m], BackToBackCost(voices, block, modes[m]));
         }
     }
     return best;
+}
+
+// At the stream's pace, as recording meets the render pass in the program: three rigs alike
+// render a block each every block's length, one of them recorded (a FLAC take and the retro
+// span, the recorder's writer thread working beside it), the other two not. They take turns
+// in a rotating order within each period, so that a slow spell of the shared machine, or one
+// rig's code still warm from another's pass, weighs on all three alike; the two unrecorded
+// ones show how far two measurements of the same thing differ. Nanoseconds per voice per
+// second of audio: off, recording, off again.
+std::array<double, 3> PacedCosts(int voices, std::uint32_t block, const std::string& folder,
+                                 double* lostSeconds) {
+    std::array<Rig, 3> rigs{Rig(voices), Rig(voices), Rig(voices)};
+    record::Recorder recorder(kRetroMinutes);
+    recorder.Attach(rigs[1].Device());
+    recorder.Start(folder + "/take.flac", record::RecordFileType::Flac);
+    const auto passes = static_cast<int>(kPacedSeconds * kStream.rate / block);
+    const auto period =
+        std::chrono::nanoseconds(std::int64_t{block} * 1'000'000'000 / kStream.rate);
+    std::vector<std::uint8_t> out(std::size_t{block} * kStream.FrameBytes());
+    for (Rig& rig : rigs) {
+        for (int i = 0; i < 50; ++i) rig.Mixer().Render(out.data(), block);
+    }
+    std::array<double, 3> ns{};
+    const auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < passes; ++i) {
+        std::this_thread::sleep_until(begin + i * period);
+        for (int turn = 0; turn < 3; ++turn) {
+            const int which = (i + turn) % 3;
+            ns[which] += PassNs(rigs[which], out, block);
+        }
+    }
+    *lostSeconds = std::max(*lostSeconds, recorder.Stop().lostSeconds);
+    for (double& cost : ns) cost /= voices * (double(passes) * block / kStream.rate);
+    return ns;
 }
 
 long ResidentKb() {
@@ -221,18 +223,18 @@ double More(double cost, double off) {
 }
 
 Row MeasureRow(std::uint32_t block, int voices, const std::string& folder, double* lost) {
-    const auto fast = BestCosts(voices, block, {Mode::Off, Mode::TapOnly, Mode::OffAgain},
-                                Pace::BackToBack, folder, lost);
-    const auto paced =
-        BestCosts(voices, block, {Mode::Off, Mode::Recording}, Pace::Stream, folder, lost);
+    const auto fast = BestBackToBackCosts(voices, block, {Mode::Off, Mode::TapOnly, Mode::OffAgain});
+    const auto paced = PacedCosts(voices, block, folder, lost);
     Row row;
     row.tap = More(fast[1], fast[0]);
     // The tap's own work does not grow with the voices: per second of audio.
     row.tapUs = (fast[1] - fast[0]) * voices / 1e3;
     row.recording = More(paced[1], paced[0]);
-    std::printf("%6u %6d | %8.0f %8.0f %6.1f%% %8.0f %6.1f%% %7.0f | %8.0f %8.0f %6.1f%%\n", block,
-                voices, fast[0], fast[1], row.tap * 100, fast[2], More(fast[2], fast[0]) * 100,
-                row.tapUs, paced[0], paced[1], row.recording * 100);
+    std::printf(
+        "%6u %6d | %8.0f %8.0f %6.1f%% %8.0f %6.1f%% %7.0f | %8.0f %8.0f %6.1f%% %8.0f %6.1f%%\n",
+        block, voices, fast[0], fast[1], row.tap * 100, fast[2], More(fast[2], fast[0]) * 100,
+        row.tapUs, paced[0], paced[1], row.recording * 100, paced[2],
+        More(paced[2], paced[0]) * 100);
     std::fflush(stdout);
     return row;
 }
@@ -242,12 +244,13 @@ int main() {
     std::printf(
         "Render cost per voice per second of audio (ns), %u Hz stereo 16-bit stream; recording "
         "= a FLAC take + a %u-minute retro span.\nBack to back: %.0f voice-seconds a run, best "
-        "of %d; at the stream's pace: %.0f s a run, best of %d\n",
-        kStream.rate, kRetroMinutes, kVoiceSecondsPerRun, kRuns, kPacedSeconds, kPacedRuns);
-    std::printf("%6s %6s | %8s %8s %7s %8s %7s %7s | %8s %8s %7s\n", "", "", "back to", "back", "",
-                "", "", "tap us/", "stream's", "pace", "");
-    std::printf("%6s %6s | %8s %8s %7s %8s %7s %7s | %8s %8s %7s\n", "block", "voices", "off",
-                "tap only", "more", "off again", "more", "audio s", "off", "recording", "more");
+        "of %d; at the stream's pace: %.0f s, three rigs in turn\n",
+        kStream.rate, kRetroMinutes, kVoiceSecondsPerRun, kRuns, kPacedSeconds);
+    std::printf("%6s %6s | %8s %8s %7s %8s %7s %7s | %8s %8s %7s %8s %7s\n", "", "", "back to",
+                "back", "", "", "", "tap us/", "stream's", "pace", "", "", "");
+    std::printf("%6s %6s | %8s %8s %7s %8s %7s %7s | %8s %8s %7s %8s %7s\n", "block", "voices",
+                "off", "tap only", "more", "off again", "more", "audio s", "off", "recording",
+                "more", "off again", "more");
     Row worst;
     double lost = 0;
     for (const std::uint32_t block : kBlocks) {
