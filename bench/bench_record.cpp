@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -216,6 +217,7 @@ struct Row {
     double tap = 0;        // back to back, with the tap only, against off
     double tapUs = 0;      // the same, microseconds per second of audio
     double recording = 0;  // at the stream's pace, recording against off
+    double offAgain = 0;   // the same, two unrecorded rigs against each other, either way
 };
 
 double More(double cost, double off) {
@@ -230,6 +232,7 @@ Row MeasureRow(std::uint32_t block, int voices, const std::string& folder, doubl
     // The tap's own work does not grow with the voices: per second of audio.
     row.tapUs = (fast[1] - fast[0]) * voices / 1e3;
     row.recording = More(paced[1], paced[0]);
+    row.offAgain = std::abs(More(paced[2], paced[0]));
     std::printf(
         "%6u %6d | %8.0f %8.0f %6.1f%% %8.0f %6.1f%% %7.0f | %8.0f %8.0f %6.1f%% %8.0f %6.1f%%\n",
         block, voices, fast[0], fast[1], row.tap * 100, fast[2], More(fast[2], fast[0]) * 100,
@@ -259,6 +262,7 @@ int main() {
             worst.tap = std::max(worst.tap, row.tap);
             worst.tapUs = std::max(worst.tapUs, row.tapUs);
             worst.recording = std::max(worst.recording, row.recording);
+            worst.offAgain = std::max(worst.offAgain, row.offAgain);
         }
     }
     record::RetroSpan span(kRetroMinutes);
@@ -277,9 +281,10 @@ int main() {
     std::filesystem::remove_all(folder);
     std::printf(
         "bench_record: recording costs the render pass at most %.1f%% more per voice-second at "
-        "the stream's pace, its tap alone %.1f%% back to back (%.0f us per second of audio) "
-        "(goal <= 5%%: %s); %.1f s lost; a %u-minute span takes %.1f MB; saving it %.2f s\n",
-        worst.recording * 100, worst.tap * 100, worst.tapUs,
+        "the stream's pace (two unrecorded rigs differed by up to %.1f%%), its tap alone %.1f%% "
+        "back to back (%.0f us per second of audio) (goal <= 5%%: %s); %.1f s lost; a "
+        "%u-minute span takes %.1f MB; saving it %.2f s\n",
+        worst.recording * 100, worst.offAgain * 100, worst.tap * 100, worst.tapUs,
         worst.recording <= 0.05 ? "met" : "NOT met", lost, kRetroMinutes, spanMb + ringMb,
         saveSeconds);
     return 0;
