@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +25,6 @@
 #include <fstream>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string>
 #include <thread>
