@@ -57,6 +57,7 @@
 #include "engine/DeviceList.h"
 #include "latency/Conditions.h"
 #include "latency/CpuLoad.h"
+#include "latency/GapCauses.h"
 #include "latency/LatencyFigures.h"
 #include "latency/MachineStalls.h"
 #include "latency/MeasuringRun.h"
@@ -162,16 +163,21 @@ Summary Measure(const testkit::SinkRecording& recording,
     return Summarise(ms, missed);
 }
 
-// Stretches of at least kGapFrames near-zero samples between the first and the last loud one.
-std::size_t Gaps(const std::vector<short>& samples) {
+// Stretches of at least kGapFrames near-zero samples between the first and the last loud one,
+// with the moments they began.
+std::vector<HeardGap> Gaps(const testkit::SinkRecording& recording) {
+    const std::vector<short>& samples = recording.samples;
     const auto loud = [](short s) { return std::abs(s) > 64; };
     const auto begin = std::find_if(samples.begin(), samples.end(), loud);
     const auto end = std::find_if(samples.rbegin(), samples.rend(), loud).base();
-    std::size_t gaps = 0;
-    int quiet = 0;
-    for (auto it = begin; it < end; ++it) {
-        quiet = std::abs(*it) <= 2 ? quiet + 1 : 0;
-        if (quiet == kGapFrames) ++gaps;
+    std::vector<HeardGap> gaps;
+    for (auto it = begin; it < end;) {
+        const auto quietEnd = std::find_if(it, end, [](short s) { return std::abs(s) > 2; });
+        if (quietEnd - it >= kGapFrames) {
+            const auto first = static_cast<double>(it - samples.begin());
+            gaps.push_back({recording.MomentOf(first), 1000.0 * (quietEnd - it) / kRate});
+        }
+        it = quietEnd == it ? it + 1 : quietEnd;
     }
     return gaps;
 }
@@ -329,7 +335,7 @@ Latencies TriggerRounds(TFrmCenter& window, Mix_Chunk* chunk, int rounds,
     return triggers;
 }
 
-std::size_t DropoutRun(TFrmCenter& window, testkit::SinkRecorder& recorder, int seconds) {
+std::vector<HeardGap> DropoutRun(TFrmCenter& window, testkit::SinkRecorder& recorder, int seconds) {
     recorder.Clear();
     window.PlayKey('Z');
     const auto end = Clock::now() + std::chrono::seconds(seconds);
@@ -338,7 +344,7 @@ std::size_t DropoutRun(TFrmCenter& window, testkit::SinkRecorder& recorder, int 
         WaitWithEvents(kDrumPeriod);
     }
     WaitWithEvents(std::chrono::milliseconds(200));
-    return Gaps(recorder.Take().samples);
+    return Gaps(recorder.Take());
 }
 
 // ---- options ----
@@ -450,7 +456,8 @@ void PrintFirstPress(double ms, double steadyMedian) {
 }
 
 LatencyFigures Figures(const Summary& key, double recordingMedian, double sdlMixerMedian,
-                       double firstPress, std::size_t gaps, const StallFigures& stalls) {
+                       double firstPress, const std::vector<HeardGap>& gaps,
+                       const StallFigures& stalls) {
     LatencyFigures figures;
     figures.lateWakeups = stalls.lateWakeups;
     figures.longestStallMs = stalls.longestMs;
@@ -461,7 +468,8 @@ LatencyFigures Figures(const Summary& key, double recordingMedian, double sdlMix
     figures.keyP95Ms = key.p95;
     figures.sdlMixerMedianMs = sdlMixerMedian;
     figures.firstPressMs = firstPress;
-    figures.gaps = gaps;
+    figures.gaps = gaps.size();
+    figures.gapsBesideStalls = FindGapCauses(gaps, platform::OutputEvents(), stalls.stalls).stalls;
     figures.underflows = platform::OutputUnderflows();
     figures.bufferFrames = platform::OutputBufferFramesReached();
     figures.priority =
@@ -550,7 +558,9 @@ int Run(const Options& options) {
             "one block, rounded to a frame):\n");
         Print("timeline", timeline);
 
-        const std::size_t gaps = DropoutRun(window, recorder, dropoutSeconds);
+        const auto dropoutStart = Clock::now();
+        const std::vector<HeardGap> heard = DropoutRun(window, recorder, dropoutSeconds);
+        const std::size_t gaps = heard.size();
         std::printf(
             "dropouts: %zu gaps in %d s of tone with %d keys struck every %lld ms\n", gaps,
             dropoutSeconds, kDrumKeys,
@@ -563,8 +573,9 @@ int Run(const Options& options) {
             stalls.stealPercent, stalls.realtime ? "real-time" : "normal-priority",
             MachineStalls::kLateMs, static_cast<unsigned long long>(stalls.lateWakeups),
             stalls.longestMs);
+        PrintGapCauses(heard, platform::OutputEvents(), stalls.stalls, dropoutStart);
         const LatencyFigures figures =
-            Figures(key, taking.median, mixer.median, firstPress, gaps, stalls);
+            Figures(key, taking.median, mixer.median, firstPress, heard, stalls);
         std::printf("output: %llu underflows, server buffer up to %u frames, render thread %s\n",
                     static_cast<unsigned long long>(figures.underflows), figures.bufferFrames,
                     figures.priority.c_str());

@@ -33,11 +33,12 @@ void PrintRow(const ConditionResult& result) {
     const LatencyFigures& f = *result.figures;
     const std::string first = f.firstPressMs < 0 ? "missed" : Ms(f.firstPressMs);
     std::printf(
-        "%-13s | %6.2f %6.2f %6.2f %6.2f %+5.2f | %6.2f %5.2f | %6s | %4zu %10llu | %6u | %5llu "
+        "%-13s | %6.2f %6.2f %6.2f %6.2f %+5.2f | %6.2f %5.2f | %6s | %4zu %5zu %10llu | %6u | "
+        "%5llu "
         "%6.1f %5.1f | %s\n",
         result.condition.name, f.keyMedianMs, f.keyP5Ms, f.keyP95Ms, f.SpreadMs(),
         f.RecordingDifferenceMs(), f.sdlMixerMedianMs, f.Ratio(), first.c_str(), f.gaps,
-        static_cast<unsigned long long>(f.underflows), f.bufferFrames,
+        f.gapsBesideStalls, static_cast<unsigned long long>(f.underflows), f.bufferFrames,
         static_cast<unsigned long long>(f.lateWakeups), f.longestStallMs, f.stealPercent,
         f.priority.c_str());
 }
@@ -64,9 +65,10 @@ bool PrintConditions(const std::vector<ConditionResult>& results) {
     std::printf("\n%-13s | %-33s | %-12s | %-6s | %-15s | %-6s | %-18s | %s\n", "",
                 "key press to sink (ms)", "SDL_mixer", "first", "", "buffer", "machine stalls",
                 "render thread");
-    std::printf("%-13s | %6s %6s %6s %6s %5s | %6s %5s | %6s | %4s %10s | %6s | %5s %6s %5s | %s\n",
-                "condition", "median", "p5", "p95", "spread", "take", "median", "ratio", "press",
-                "gaps", "underflows", "frames", ">4 ms", "worst", "steal", "priority");
+    std::printf(
+        "%-13s | %6s %6s %6s %6s %5s | %6s %5s | %6s | %4s %5s %10s | %6s | %5s %6s %5s | %s\n",
+        "condition", "median", "p5", "p95", "spread", "take", "median", "ratio", "press", "gaps",
+        "stall", "underflows", "frames", ">4 ms", "worst", "steal", "priority");
     for (const ConditionResult& result : results) PrintRow(result);
     bool allMet = true;
     for (const ConditionResult& result : results) {

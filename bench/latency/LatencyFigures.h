@@ -13,8 +13,9 @@ struct LatencyFigures {
     double keyP95Ms = 0;
     double recordingMedianMs = 0;  // key press to sink while a take records
     double sdlMixerMedianMs = 0;
-    double firstPressMs = -1;  // the first press after the program started; -1: not heard
-    std::size_t gaps = 0;      // in the tone
+    double firstPressMs = -1;          // the first press after the program started; -1: not heard
+    std::size_t gaps = 0;              // in the tone
+    std::size_t gapsBesideStalls = 0;  // of them, beside a stall of the machine (GapCauses.h)
     std::uint64_t underflows = 0;
     std::uint32_t bufferFrames = 0;  // the largest server buffer the stream reached
     std::uint64_t lateWakeups = 0;   // the machine's own stalls: latency/MachineStalls.h

@@ -42,6 +42,7 @@ MachineStalls::MachineStalls() {
     const CpuTimes start = ReadCpuTimes();
     stealStart_ = start.steal;
     totalStart_ = start.total;
+    stalls_.reserve(kStallsKept);
     thread_ = std::thread([this] { Probe(); });
 }
 
@@ -60,20 +61,23 @@ StallFigures MachineStalls::Finish() {
     figures.stealPercent =
         total > 0 ? 100.0 * static_cast<double>(end.steal - stealStart_) / total : 0;
     figures.realtime = realtime_.load();
+    figures.stalls = stalls_;
     return figures;
 }
 
 void MachineStalls::Probe() {
     const sched_param lowest{sched_get_priority_min(SCHED_FIFO)};
     realtime_.store(pthread_setschedparam(pthread_self(), SCHED_FIFO, &lowest) == 0);
-    const auto late = std::chrono::duration<double, std::milli>(kLateMs);
     while (!stop_.load(std::memory_order_relaxed)) {
         const auto before = Clock::now();
         std::this_thread::sleep_for(kSleep);
-        const auto overshoot = Clock::now() - before - kSleep;
-        if (overshoot <= late) continue;
+        const auto woke = Clock::now();
+        const double lateMs =
+            std::chrono::duration<double, std::milli>(woke - before - kSleep).count();
+        if (lateMs > kNotedMs && stalls_.size() < kStallsKept) stalls_.push_back({woke, lateMs});
+        if (lateMs <= kLateMs) continue;
         late_.fetch_add(1);
-        const std::int64_t ns = std::chrono::nanoseconds(overshoot).count();
+        const auto ns = static_cast<std::int64_t>(lateMs * 1e6);
         if (ns > longestNs_.load()) longestNs_.store(ns);
     }
 }

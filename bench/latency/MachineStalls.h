@@ -7,19 +7,31 @@
 // the whole machine stood still, not the program.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
+#include <vector>
+
+// One late wake-up: when the probe woke, and how much later than it asked.
+struct Stall {
+    std::chrono::steady_clock::time_point woke;
+    double lateMs = 0;
+};
 
 struct StallFigures {
     std::uint64_t lateWakeups = 0;  // later than kLateMs
     double longestMs = 0;
-    double stealPercent = 0;  // of the processors' time, over the run
-    bool realtime = false;    // whether the probe got real-time scheduling
+    double stealPercent = 0;    // of the processors' time, over the run
+    bool realtime = false;      // whether the probe got real-time scheduling
+    std::vector<Stall> stalls;  // later than kNotedMs: the first kStallsKept, in order
 };
 
 class MachineStalls {
   public:
     static constexpr double kLateMs = 4.0;
+    // Wake-ups later than this are kept with their moments, to lay beside the gaps heard.
+    static constexpr double kNotedMs = 1.0;
+    static constexpr std::size_t kStallsKept = 16384;
 
     MachineStalls();
     ~MachineStalls();
@@ -36,6 +48,7 @@ class MachineStalls {
     std::atomic<bool> realtime_{false};
     std::atomic<std::uint64_t> late_{0};
     std::atomic<std::int64_t> longestNs_{0};
+    std::vector<Stall> stalls_;  // the probe's until Finish joins it
     std::uint64_t stealStart_ = 0;
     std::uint64_t totalStart_ = 0;
     std::thread thread_;

@@ -8,12 +8,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/mixer/SoftwareMixer.h"
 #include "platform/output/PulseConnectionAhead.h"
@@ -136,6 +138,17 @@ TEST_F(PulseStreamOnPrivateServer, TheRenderThreadRunsAtThePriorityTheProgramRec
     }
 }
 
+// The underflow noted last says the stream went without the server's calls about as long as
+// its thread was held.
+void ExpectTheLastUnderflowSaysHowLongTheStreamWasNotCalled(milliseconds hold) {
+    const std::vector<platform::OutputEvent> events = platform::OutputEvents();
+    const auto last = std::find_if(events.rbegin(), events.rend(), [](const auto& event) {
+        return event.kind == platform::OutputEventKind::Underflow;
+    });
+    ASSERT_NE(last, events.rend());
+    EXPECT_GE(last->callPauseNs, std::chrono::nanoseconds(hold).count() / 2);
+}
+
 TEST_F(PulseStreamOnPrivateServer, AStreamThatRanDryAsksForALongerBufferAndPlaysOn) {
     if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "needs a second CPU";
     ASSERT_TRUE(Open(stream_));
@@ -155,6 +168,7 @@ TEST_F(PulseStreamOnPrivateServer, AStreamThatRanDryAsksForALongerBufferAndPlays
         }
         EXPECT_TRUE(voice.Advances()) << "after hold " << hold;
         EXPECT_GT(platform::OutputUnderflows(), underflows) << "after hold " << hold;
+        ExpectTheLastUnderflowSaysHowLongTheStreamWasNotCalled(milliseconds(200));
         const std::uint32_t grown = stream_.TargetFrames();
         if (target == platform::kPulseLongestTargetFrames) {
             EXPECT_EQ(grown, target) << "after hold " << hold;

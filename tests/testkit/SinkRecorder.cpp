@@ -46,6 +46,12 @@ double SinkRecording::FrameAt(Clock::time_point moment) const {
     return std::chrono::duration<double>(moment - clock.StartNear(moment)).count() * rate;
 }
 
+Clock::time_point SinkRecording::MomentOf(double frame) const {
+    const auto offset =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frame / rate));
+    return clock.StartNear(clock.First() + offset) + offset;
+}
+
 SinkRecorder::SinkRecorder(const std::string& server, int rate)
     : rate_(rate),
       fragmentFrames_(static_cast<int>(rate * std::chrono::duration<double>(kFragment).count())) {

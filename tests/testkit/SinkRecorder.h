@@ -48,6 +48,8 @@ struct SinkRecording {
 
     // The place of `moment` among the samples, fractional; negative before the first.
     double FrameAt(Clock::time_point moment) const;
+    // When the frame at `frame` played: FrameAt's converse.
+    Clock::time_point MomentOf(double frame) const;
 };
 
 class SinkRecorder {

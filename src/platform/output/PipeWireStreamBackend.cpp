@@ -77,9 +77,11 @@ bool PipeWireStreamBackend::Prepare(const PcmFormat& wanted) {
     const std::uint32_t tuned = CurrentOutputTuning().bufferFrames;
     latencyFrames_ = tuned != 0 ? tuned : kPipeWireLatencyFrames;
     longestLatencyFrames_ = tuned != 0 ? tuned : kPipeWireLongestLatencyFrames;
+    RecordOutputBufferFrames(LatencyFrames());
     timeline_.Restart(format_.rate);
     seenPosition_ = nullptr;
     nextCyclePosition_ = 0;
+    cycles_.Clear();
     position_ = nullptr;
     connected_ = false;
     lost_.store(false, std::memory_order_release);
@@ -213,6 +215,7 @@ void PipeWireStreamBackend::OnProcess(void* self) noexcept {
     auto* backend = static_cast<PipeWireStreamBackend*>(self);
     pw_buffer* buffer = pw_stream_dequeue_buffer(backend->stream_);
     if (buffer == nullptr) return;
+    backend->cycles_.Called(SteadyNowNs());
     const spa_io_position* position = backend->position_.load(std::memory_order_acquire);
     // Before Start the stream plays silence: a cycle it missed then lost no sound.
     const bool started = backend->started_.load(std::memory_order_acquire);
@@ -237,7 +240,7 @@ bool PipeWireStreamBackend::MissedCycle(const spa_io_position& position) noexcep
 }
 
 void PipeWireStreamBackend::Underflowed(const spa_io_clock& clock) noexcept {
-    CountOutputUnderflow();
+    CountOutputUnderflow(cycles_.LongestNs(SteadyNowNs()));
     // The frames no longer play where the timeline placed them: it starts over, so starts keep
     // their fixed delay from the next block on.
     timeline_.Restart(format_.rate);
@@ -246,7 +249,9 @@ void PipeWireStreamBackend::Underflowed(const spa_io_clock& clock) noexcept {
     const std::uint64_t cycle =
         clock.rate.denom != 0 ? clock.duration * kReferenceRate / clock.rate.denom : 0;
     if (latency >= longestLatencyFrames_ || cycle < latency) return;
-    latencyFrames_.store(std::min(latency * 2, longestLatencyFrames_), std::memory_order_relaxed);
+    const std::uint32_t longer = std::min(latency * 2, longestLatencyFrames_);
+    latencyFrames_.store(longer, std::memory_order_relaxed);
+    RecordOutputBufferFrames(longer);
     // The graph is told from the loop thread: a property update allocates.
     pw_loop_signal_event(pw_thread_loop_get_loop(connection_->Loop()), latencyGrown_);
 }

@@ -16,6 +16,7 @@
 
 #include "platform/output/PipeWireConnection.h"
 #include "platform/output/PipeWireConnectionAhead.h"
+#include "platform/output/RecentPauses.h"
 #include "platform/output/StreamBackend.h"
 #include "platform/output/StreamTimeline.h"
 
@@ -108,6 +109,7 @@ class PipeWireStreamBackend : public StreamBackend {
     const spa_io_position* seenPosition_ = nullptr;
     std::uint32_t seenClockId_ = 0;
     std::uint64_t nextCyclePosition_ = 0;  // 0: no cycle seen yet
+    RecentPauses cycles_;                  // the graph's cycles that called the stream
     // The loop thread's, or the caller's under the loop lock:
     bool connected_ = false;
     std::atomic<bool> lost_{false};

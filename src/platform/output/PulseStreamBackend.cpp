@@ -38,6 +38,7 @@ bool PulseStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer, Pcm
     priorityRaised_ = false;
     bufferFitted_ = false;
     timeline_.Restart(wanted.rate);
+    requests_.Clear();
     lost_.store(false, std::memory_order_release);
     if (!connection_->Ready() || !Connect()) {
         Close();
@@ -120,6 +121,7 @@ void PulseStreamBackend::OnState(pa_stream* stream, void* self) noexcept {
 
 void PulseStreamBackend::OnWritable(pa_stream* stream, std::size_t bytes, void* self) noexcept {
     auto* backend = static_cast<PulseStreamBackend*>(self);
+    backend->requests_.Called(SteadyNowNs());
     if (!backend->priorityRaised_) {
         RaiseRenderThreadPriority();
         backend->priorityRaised_ = true;
@@ -149,7 +151,7 @@ void PulseStreamBackend::AskForBuffer(pa_stream* stream, std::uint32_t frames) n
 
 void PulseStreamBackend::OnUnderflow(pa_stream* stream, void* self) noexcept {
     auto* backend = static_cast<PulseStreamBackend*>(self);
-    CountOutputUnderflow();
+    CountOutputUnderflow(backend->requests_.LongestNs(SteadyNowNs()));
     // The frames no longer play where the timeline placed them: it starts over, so starts keep
     // their fixed delay from the next block on.
     backend->timeline_.Restart(backend->format_.rate);

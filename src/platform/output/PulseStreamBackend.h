@@ -18,6 +18,7 @@
 
 #include "platform/output/PulseConnection.h"
 #include "platform/output/PulseConnectionAhead.h"
+#include "platform/output/RecentPauses.h"
 #include "platform/output/StreamBackend.h"
 #include "platform/output/StreamTimeline.h"
 
@@ -83,6 +84,7 @@ class PulseStreamBackend : public StreamBackend {
     std::uint32_t longestTargetFrames_ = kPulseLongestTargetFrames;
     // The loop thread's, or the caller's under the loop lock:
     StreamTimeline timeline_;
+    RecentPauses requests_;  // the server's requests for data
     bool started_ = false;
     bool priorityRaised_ = false;
     bool bufferFitted_ = false;

@@ -1,7 +1,10 @@
 #include "platform/output/StreamBackend.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+
+#include "platform/system/Clock.h"
 
 namespace platform {
 
@@ -17,6 +20,28 @@ OutputTuning tuning;
 
 std::atomic<std::uint64_t> underflows{0};
 std::atomic<std::uint32_t> bufferFramesReached{0};
+std::atomic<std::uint32_t> lastBufferFrames{0};
+
+// Written by the streams' threads, read while they may still write: a slot counts once its
+// moment is stored.
+struct EventSlot {
+    std::atomic<std::int64_t> ns{0};
+    std::atomic<OutputEventKind> kind{OutputEventKind::Underflow};
+    std::atomic<std::uint32_t> frames{0};
+    std::atomic<std::int64_t> callPauseNs{0};
+};
+std::array<EventSlot, kOutputEventsKept> events;
+std::atomic<std::size_t> eventsClaimed{0};
+
+void NoteEvent(OutputEventKind kind, std::uint32_t frames, std::int64_t callPauseNs) noexcept {
+    const std::size_t index = eventsClaimed.fetch_add(1, std::memory_order_relaxed);
+    if (index >= events.size()) return;
+    EventSlot& slot = events[index];
+    slot.kind.store(kind, std::memory_order_relaxed);
+    slot.frames.store(frames, std::memory_order_relaxed);
+    slot.callPauseNs.store(callPauseNs, std::memory_order_relaxed);
+    slot.ns.store(SteadyNowNs(), std::memory_order_release);
+}
 
 }  // namespace
 
@@ -60,8 +85,10 @@ std::uint64_t OutputUnderflows() noexcept {
     return underflows.load(std::memory_order_relaxed);
 }
 
-void CountOutputUnderflow() noexcept {
+void CountOutputUnderflow(std::int64_t callPauseNs) noexcept {
     underflows.fetch_add(1, std::memory_order_relaxed);
+    NoteEvent(OutputEventKind::Underflow, lastBufferFrames.load(std::memory_order_relaxed),
+              callPauseNs);
 }
 
 std::uint32_t OutputBufferFramesReached() noexcept {
@@ -69,10 +96,26 @@ std::uint32_t OutputBufferFramesReached() noexcept {
 }
 
 void RecordOutputBufferFrames(std::uint32_t frames) noexcept {
+    lastBufferFrames.store(frames, std::memory_order_relaxed);
+    NoteEvent(OutputEventKind::BufferAsked, frames, 0);
     std::uint32_t reached = bufferFramesReached.load(std::memory_order_relaxed);
     while (frames > reached &&
            !bufferFramesReached.compare_exchange_weak(reached, frames, std::memory_order_relaxed)) {
     }
+}
+
+std::vector<OutputEvent> OutputEvents() {
+    const std::size_t count =
+        std::min(eventsClaimed.load(std::memory_order_relaxed), events.size());
+    std::vector<OutputEvent> noted;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int64_t ns = events[i].ns.load(std::memory_order_acquire);
+        if (ns == 0) continue;  // claimed, not yet written
+        noted.push_back({ns, events[i].kind.load(std::memory_order_relaxed),
+                         events[i].frames.load(std::memory_order_relaxed),
+                         events[i].callPauseNs.load(std::memory_order_relaxed)});
+    }
+    return noted;
 }
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 // An output stream that a SoundDevice plays through: SDL2's on a real system, a hand-driven
 // one in tests (ManualStreamBackend). The stream's thread calls SoftwareMixer::Render.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/mixer/PcmFormat.h"
 
@@ -39,13 +41,28 @@ std::uint32_t OutputBlockFrames(std::uint32_t defaultFrames);
 // PulseAudio stream, told by the server; our own PipeWire stream, which sees a graph cycle
 // pass without it); read by the benchmarks and the soak run.
 std::uint64_t OutputUnderflows() noexcept;
-void CountOutputUnderflow() noexcept;
+// `callPauseNs`: the longest the stream went without a call from its server just before
+// (RecentPauses.h: the stream or the server stood still), 0 where unknown.
+void CountOutputUnderflow(std::int64_t callPauseNs) noexcept;
 
 // The largest server buffer, in frames, that an output stream of this process asked for since
-// it started (our own PulseAudio stream grows it while the stream runs dry); read by the
-// benchmarks. 0 before such a stream opened.
+// it started (our own PulseAudio stream grows it while the stream runs dry; our own PipeWire
+// stream, its graph cycle); read by the benchmarks. 0 before such a stream opened.
 std::uint32_t OutputBufferFramesReached() noexcept;
 void RecordOutputBufferFrames(std::uint32_t frames) noexcept;
+
+// What the two calls above noted, each with its moment on the steady clock, so that a
+// benchmark can lay the gaps it hears beside the underflows and the buffer changes that came
+// before them. The first kOutputEventsKept are kept; noting one allocates nothing.
+enum class OutputEventKind : std::uint8_t { Underflow, BufferAsked };
+struct OutputEvent {
+    std::int64_t ns = 0;
+    OutputEventKind kind = OutputEventKind::Underflow;
+    std::uint32_t frames = 0;      // the buffer asked for, or in force at the underflow
+    std::int64_t callPauseNs = 0;  // an underflow's
+};
+constexpr std::size_t kOutputEventsKept = 1024;
+std::vector<OutputEvent> OutputEvents();
 
 class StreamBackend {
   public:

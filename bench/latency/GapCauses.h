@@ -1,0 +1,41 @@
+#pragma once
+// Where each gap heard in the tone came from, as far as one run can tell: the underflow the
+// program noted beside it and how long the stream had gone without a call from its server before
+// it, how long before that the stream had last asked for a longer buffer, and the latest
+// wake-up of the machine's probe beside it (the whole machine standing still). A gap with no
+// underflow beside it was not the stream running dry.
+
+#include <chrono>
+#include <vector>
+
+#include "latency/MachineStalls.h"
+#include "platform/output/StreamBackend.h"
+
+struct HeardGap {
+    std::chrono::steady_clock::time_point at;  // when its first silent frame played
+    double ms = 0;
+};
+
+// What lay beside the gaps: counts of the gaps each cause was found beside.
+struct GapCauseCounts {
+    std::size_t gaps = 0;
+    std::size_t underflows = 0;   // with an underflow noted beside it
+    std::size_t stalls = 0;       // with a late wake-up of the probe beside it
+    std::size_t afterGrowth = 0;  // within kAfterGrowth of the stream asking for more buffer
+    std::size_t unexplained = 0;  // with neither an underflow nor a stall beside it
+};
+
+// How near a cause must lie to the gap to count as beside it.
+constexpr std::chrono::milliseconds kBeside{100};
+constexpr std::chrono::seconds kAfterGrowth{2};
+// A wake-up of the probe this late beside a gap counts as the machine standing still.
+constexpr double kStallMs = 2.0;
+
+GapCauseCounts FindGapCauses(const std::vector<HeardGap>& gaps,
+                             const std::vector<platform::OutputEvent>& events,
+                             const std::vector<Stall>& stalls);
+
+// A line for each gap (moments in seconds from `start`) and the counts.
+void PrintGapCauses(const std::vector<HeardGap>& gaps,
+                    const std::vector<platform::OutputEvent>& events,
+                    const std::vector<Stall>& stalls, std::chrono::steady_clock::time_point start);
