@@ -1,5 +1,6 @@
 #include "latency/GapCauses.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -46,13 +47,37 @@ std::optional<platform::OutputEvent> GrowthBefore(const std::vector<platform::Ou
     return last;
 }
 
-// The latest wake-up of the probe within kBeside of `moment`.
-std::optional<Stall> WorstStall(const std::vector<Stall>& stalls, Clock::time_point moment) {
+// The latest wake-up within kBeside of `moment` of the probe on `cpu`, or of any probe when
+// `cpu` is negative.
+std::optional<Stall> WorstStall(const std::vector<Stall>& stalls, Clock::time_point moment,
+                                int cpu = -1) {
     std::optional<Stall> worst;
     for (const Stall& stall : stalls) {
-        if (Beside(stall.woke, moment) && (!worst || stall.lateMs > worst->lateMs)) worst = stall;
+        if ((cpu < 0 || stall.cpu == cpu) && Beside(stall.woke, moment) &&
+            (!worst || stall.lateMs > worst->lateMs)) {
+            worst = stall;
+        }
     }
     return worst;
+}
+
+// Each processor's latest wake-up beside the gap.
+void PrintStalls(const std::vector<Stall>& stalls, Clock::time_point moment) {
+    int cpus = 0;
+    for (const Stall& stall : stalls) cpus = std::max(cpus, stall.cpu + 1);
+    if (!WorstStall(stalls, moment)) {
+        std::printf(" every probe woke on time\n");
+        return;
+    }
+    for (int cpu = 0; cpu < cpus; ++cpu) {
+        if (const auto stall = WorstStall(stalls, moment, cpu)) {
+            std::printf(" CPU %d's probe %.1f ms late %+.1f ms;", cpu, stall->lateMs,
+                        Ms(stall->woke - moment).count());
+        } else {
+            std::printf(" CPU %d's probe on time;", cpu);
+        }
+    }
+    std::printf("\n");
 }
 
 double Seconds(Clock::time_point moment, Clock::time_point start) {
@@ -97,16 +122,11 @@ void PrintGapCauses(const std::vector<HeardGap>& gaps,
             std::printf(" buffer grown to %u frames %.2f s before;", growth->frames,
                         Seconds(gap.at, MomentOf(*growth)));
         }
-        if (const auto stall = WorstStall(stalls, gap.at)) {
-            std::printf(" probe woke %.1f ms late %+6.1f ms\n", stall->lateMs,
-                        Ms(stall->woke - gap.at).count());
-        } else {
-            std::printf(" the probe woke on time\n");
-        }
+        PrintStalls(stalls, gap.at);
     }
     const GapCauseCounts counts = FindGapCauses(gaps, events, stalls);
     std::printf(
-        "gap causes: %zu gaps; beside an underflow %zu, beside a machine stall (the probe %.0f ms "
+        "gap causes: %zu gaps; beside an underflow %zu, beside a machine stall (a probe %.0f ms "
         "late or more) %zu, within %lld s after the buffer grew %zu, beside neither %zu\n",
         counts.gaps, counts.underflows, kStallMs, counts.stalls,
         static_cast<long long>(kAfterGrowth.count()), counts.afterGrowth, counts.unexplained);

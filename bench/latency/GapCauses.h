@@ -2,7 +2,7 @@
 // Where each gap heard in the tone came from, as far as one run can tell: the underflow the
 // program noted beside it and how long the stream had gone without a call from its server before
 // it, how long before that the stream had last asked for a longer buffer, and the latest
-// wake-up of the machine's probe beside it (the whole machine standing still). A gap with no
+// wake-up beside it of each processor's probe (that processor standing still). A gap with no
 // underflow beside it was not the stream running dry.
 
 #include <chrono>
@@ -25,8 +25,9 @@ struct GapCauseCounts {
     std::size_t unexplained = 0;  // with neither an underflow nor a stall beside it
 };
 
-// How near a cause must lie to the gap to count as beside it.
-constexpr std::chrono::milliseconds kBeside{100};
+// How near a cause must lie to the gap to count as beside it: the recording places the gap
+// within a few milliseconds, and the program hears of an underflow up to 6 ms after it.
+constexpr std::chrono::milliseconds kBeside{30};
 constexpr std::chrono::seconds kAfterGrowth{2};
 // A wake-up of the probe this late beside a gap counts as the machine standing still.
 constexpr double kStallMs = 2.0;

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -38,12 +39,16 @@ CpuTimes ReadCpuTimes() {
 
 }  // namespace
 
-MachineStalls::MachineStalls() {
+MachineStalls::MachineStalls() : probes_(std::max(1u, std::thread::hardware_concurrency())) {
     const CpuTimes start = ReadCpuTimes();
     stealStart_ = start.steal;
     totalStart_ = start.total;
-    stalls_.reserve(kStallsKept);
-    thread_ = std::thread([this] { Probe(); });
+    for (std::size_t i = 0; i < probes_.size(); ++i) {
+        Probe& probe = probes_[i];
+        probe.cpu = static_cast<int>(i);
+        probe.stalls.reserve(kStallsKept);
+        probe.thread = std::thread([this, &probe] { Run(probe); });
+    }
 }
 
 MachineStalls::~MachineStalls() {
@@ -52,7 +57,9 @@ MachineStalls::~MachineStalls() {
 
 StallFigures MachineStalls::Finish() {
     stop_.store(true);
-    if (thread_.joinable()) thread_.join();
+    for (Probe& probe : probes_) {
+        if (probe.thread.joinable()) probe.thread.join();
+    }
     const CpuTimes end = ReadCpuTimes();
     StallFigures figures;
     figures.lateWakeups = late_.load();
@@ -61,23 +68,35 @@ StallFigures MachineStalls::Finish() {
     figures.stealPercent =
         total > 0 ? 100.0 * static_cast<double>(end.steal - stealStart_) / total : 0;
     figures.realtime = realtime_.load();
-    figures.stalls = stalls_;
+    for (const Probe& probe : probes_) {
+        figures.stalls.insert(figures.stalls.end(), probe.stalls.begin(), probe.stalls.end());
+    }
+    std::sort(figures.stalls.begin(), figures.stalls.end(),
+              [](const Stall& a, const Stall& b) { return a.woke < b.woke; });
     return figures;
 }
 
-void MachineStalls::Probe() {
+void MachineStalls::Run(Probe& probe) {
+    cpu_set_t only;
+    CPU_ZERO(&only);
+    CPU_SET(probe.cpu, &only);
+    pthread_setaffinity_np(pthread_self(), sizeof only, &only);
     const sched_param lowest{sched_get_priority_min(SCHED_FIFO)};
-    realtime_.store(pthread_setschedparam(pthread_self(), SCHED_FIFO, &lowest) == 0);
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &lowest) != 0) realtime_.store(false);
     while (!stop_.load(std::memory_order_relaxed)) {
         const auto before = Clock::now();
         std::this_thread::sleep_for(kSleep);
         const auto woke = Clock::now();
         const double lateMs =
             std::chrono::duration<double, std::milli>(woke - before - kSleep).count();
-        if (lateMs > kNotedMs && stalls_.size() < kStallsKept) stalls_.push_back({woke, lateMs});
+        if (lateMs > kNotedMs && probe.stalls.size() < kStallsKept) {
+            probe.stalls.push_back({woke, lateMs, probe.cpu});
+        }
         if (lateMs <= kLateMs) continue;
         late_.fetch_add(1);
         const auto ns = static_cast<std::int64_t>(lateMs * 1e6);
-        if (ns > longestNs_.load()) longestNs_.store(ns);
+        std::int64_t longest = longestNs_.load();
+        while (ns > longest && !longestNs_.compare_exchange_weak(longest, ns)) {
+        }
     }
 }

@@ -1,10 +1,11 @@
 #pragma once
-// What the machine itself does to a real-time thread during a run: a probe thread at the lowest
-// real-time priority (below the render thread, above every normal process, so busy loops
-// cannot delay it) sleeps a millisecond at a time and notes each wake-up that comes late, and
-// the processors' steal time (on a virtual machine, the time the host ran something else) is
-// read from /proc/stat. A gap in the sound beside a late wake-up of several milliseconds says
-// the whole machine stood still, not the program.
+// What the machine itself does to a real-time thread during a run: a probe thread on each
+// processor, held there, at the lowest real-time priority (below the render thread, above
+// every normal process, so busy loops cannot delay it) sleeps a millisecond at a time and
+// notes each wake-up that comes late, and the processors' steal time (on a virtual machine,
+// the time the host ran something else) is read from /proc/stat. A gap in the sound beside a
+// late wake-up of several milliseconds says that processor stood still, not the program: a
+// host may stop one virtual processor while the other runs on.
 
 #include <atomic>
 #include <chrono>
@@ -12,18 +13,20 @@
 #include <thread>
 #include <vector>
 
-// One late wake-up: when the probe woke, and how much later than it asked.
+// One late wake-up: when the probe woke, how much later than it asked, and on which processor.
 struct Stall {
     std::chrono::steady_clock::time_point woke;
     double lateMs = 0;
+    int cpu = 0;
 };
 
 struct StallFigures {
-    std::uint64_t lateWakeups = 0;  // later than kLateMs
+    std::uint64_t lateWakeups = 0;  // later than kLateMs, on all processors
     double longestMs = 0;
-    double stealPercent = 0;    // of the processors' time, over the run
-    bool realtime = false;      // whether the probe got real-time scheduling
-    std::vector<Stall> stalls;  // later than kNotedMs: the first kStallsKept, in order
+    double stealPercent = 0;  // of the processors' time, over the run
+    bool realtime = false;    // whether the probe got real-time scheduling
+    std::vector<Stall>
+        stalls;  // later than kNotedMs: the first kStallsKept of each probe, in order
 };
 
 class MachineStalls {
@@ -42,14 +45,20 @@ class MachineStalls {
     StallFigures Finish();
 
   private:
-    void Probe();
+    // One processor's probe; its stalls are its own until Finish joins it.
+    struct Probe {
+        int cpu = 0;
+        std::vector<Stall> stalls;
+        std::thread thread;
+    };
+
+    void Run(Probe& probe);
 
     std::atomic<bool> stop_{false};
-    std::atomic<bool> realtime_{false};
+    std::atomic<bool> realtime_{true};
     std::atomic<std::uint64_t> late_{0};
     std::atomic<std::int64_t> longestNs_{0};
-    std::vector<Stall> stalls_;  // the probe's until Finish joins it
     std::uint64_t stealStart_ = 0;
     std::uint64_t totalStart_ = 0;
-    std::thread thread_;
+    std::vector<Probe> probes_;
 };

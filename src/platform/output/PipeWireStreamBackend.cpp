@@ -240,7 +240,7 @@ bool PipeWireStreamBackend::MissedCycle(const spa_io_position& position) noexcep
 }
 
 void PipeWireStreamBackend::Underflowed(const spa_io_clock& clock) noexcept {
-    CountOutputUnderflow(cycles_.LongestNs(SteadyNowNs()));
+    CountOutputUnderflow(LatencyFrames(), cycles_.LongestNs(SteadyNowNs()));
     // The frames no longer play where the timeline placed them: it starts over, so starts keep
     // their fixed delay from the next block on.
     timeline_.Restart(format_.rate);

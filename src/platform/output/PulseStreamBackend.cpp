@@ -151,7 +151,7 @@ void PulseStreamBackend::AskForBuffer(pa_stream* stream, std::uint32_t frames) n
 
 void PulseStreamBackend::OnUnderflow(pa_stream* stream, void* self) noexcept {
     auto* backend = static_cast<PulseStreamBackend*>(self);
-    CountOutputUnderflow(backend->requests_.LongestNs(SteadyNowNs()));
+    CountOutputUnderflow(backend->TargetFrames(), backend->requests_.LongestNs(SteadyNowNs()));
     // The frames no longer play where the timeline placed them: it starts over, so starts keep
     // their fixed delay from the next block on.
     backend->timeline_.Restart(backend->format_.rate);

@@ -20,7 +20,6 @@ OutputTuning tuning;
 
 std::atomic<std::uint64_t> underflows{0};
 std::atomic<std::uint32_t> bufferFramesReached{0};
-std::atomic<std::uint32_t> lastBufferFrames{0};
 
 // Written by the streams' threads, read while they may still write: a slot counts once its
 // moment is stored.
@@ -85,10 +84,9 @@ std::uint64_t OutputUnderflows() noexcept {
     return underflows.load(std::memory_order_relaxed);
 }
 
-void CountOutputUnderflow(std::int64_t callPauseNs) noexcept {
+void CountOutputUnderflow(std::uint32_t bufferFrames, std::int64_t callPauseNs) noexcept {
     underflows.fetch_add(1, std::memory_order_relaxed);
-    NoteEvent(OutputEventKind::Underflow, lastBufferFrames.load(std::memory_order_relaxed),
-              callPauseNs);
+    NoteEvent(OutputEventKind::Underflow, bufferFrames, callPauseNs);
 }
 
 std::uint32_t OutputBufferFramesReached() noexcept {
@@ -96,7 +94,6 @@ std::uint32_t OutputBufferFramesReached() noexcept {
 }
 
 void RecordOutputBufferFrames(std::uint32_t frames) noexcept {
-    lastBufferFrames.store(frames, std::memory_order_relaxed);
     NoteEvent(OutputEventKind::BufferAsked, frames, 0);
     std::uint32_t reached = bufferFramesReached.load(std::memory_order_relaxed);
     while (frames > reached &&

@@ -41,9 +41,9 @@ std::uint32_t OutputBlockFrames(std::uint32_t defaultFrames);
 // PulseAudio stream, told by the server; our own PipeWire stream, which sees a graph cycle
 // pass without it); read by the benchmarks and the soak run.
 std::uint64_t OutputUnderflows() noexcept;
-// `callPauseNs`: the longest the stream went without a call from its server just before
-// (RecentPauses.h: the stream or the server stood still), 0 where unknown.
-void CountOutputUnderflow(std::int64_t callPauseNs) noexcept;
+// `bufferFrames`: the stream's buffer then; `callPauseNs`: the longest the stream went without
+// a call from its server just before (RecentPauses.h: the stream or the server stood still).
+void CountOutputUnderflow(std::uint32_t bufferFrames, std::int64_t callPauseNs) noexcept;
 
 // The largest server buffer, in frames, that an output stream of this process asked for since
 // it started (our own PulseAudio stream grows it while the stream runs dry; our own PipeWire
@@ -58,7 +58,7 @@ enum class OutputEventKind : std::uint8_t { Underflow, BufferAsked };
 struct OutputEvent {
     std::int64_t ns = 0;
     OutputEventKind kind = OutputEventKind::Underflow;
-    std::uint32_t frames = 0;      // the buffer asked for, or in force at the underflow
+    std::uint32_t frames = 0;      // the buffer asked for, or the stream's at the underflow
     std::int64_t callPauseNs = 0;  // an underflow's
 };
 constexpr std::size_t kOutputEventsKept = 1024;
