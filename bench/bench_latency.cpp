@@ -568,8 +568,8 @@ int Run(const Options& options) {
                 std::chrono::duration_cast<std::chrono::milliseconds>(kDrumPeriod).count()));
         const StallFigures stalls = machine.Finish();
         std::printf(
-            "machine: %.1f%% steal time; %s probe threads (one per processor) woke more than %.0f ms late %llu "
-            "times, at worst %.1f ms\n",
+            "machine: %.1f%% steal time; %s probe threads (one per processor) woke more than "
+            "%.0f ms late %llu times, at worst %.1f ms\n",
             stalls.stealPercent, stalls.realtime ? "real-time" : "normal-priority",
             MachineStalls::kLateMs, static_cast<unsigned long long>(stalls.lateWakeups),
             stalls.longestMs);
