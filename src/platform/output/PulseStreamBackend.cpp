@@ -33,7 +33,7 @@ bool PulseStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer, Pcm
     targetFrames_ = Scaled(tuned != 0 ? tuned : kPulseTargetFrames, wanted.rate);
     longestTargetFrames_ =
         tuned != 0 ? TargetFrames() : Scaled(kPulseLongestTargetFrames, wanted.rate);
-    started_ = false;
+    started_.store(false, std::memory_order_relaxed);
     // The connection's loop thread is a new one: it asks for its priority again.
     priorityRaised_ = false;
     bufferFitted_ = false;
@@ -84,10 +84,11 @@ bool PulseStreamBackend::Connect() {
 }
 
 void PulseStreamBackend::Start() {
-    if (stream_ == nullptr) return;
+    // Every key press comes here: once the stream is started it need not wait for the loop
+    // lock, which the loop thread holds while it renders.
+    if (stream_ == nullptr || started_.load(std::memory_order_relaxed)) return;
     PulseLock lock(*connection_);
-    if (started_) return;
-    started_ = true;
+    started_.store(true, std::memory_order_relaxed);
     Fill(pa_stream_writable_size(stream_));
     pa_operation* uncork = pa_stream_cork(stream_, 0, nullptr, nullptr);
     if (uncork != nullptr) pa_operation_unref(uncork);
@@ -127,7 +128,7 @@ void PulseStreamBackend::OnWritable(pa_stream* stream, std::size_t bytes, void* 
         backend->priorityRaised_ = true;
     }
     if (!backend->bufferFitted_) backend->FitBufferToPriority(stream);
-    if (backend->started_) backend->Fill(bytes);
+    if (backend->started_.load(std::memory_order_relaxed)) backend->Fill(bytes);
 }
 
 void PulseStreamBackend::FitBufferToPriority(pa_stream* stream) noexcept {

@@ -85,7 +85,8 @@ class PulseStreamBackend : public StreamBackend {
     // The loop thread's, or the caller's under the loop lock:
     StreamTimeline timeline_;
     RecentPauses requests_;  // the server's requests for data
-    bool started_ = false;
+    // Written by the caller only (under the loop lock), so the caller may read it without.
+    std::atomic<bool> started_{false};
     bool priorityRaised_ = false;
     bool bufferFitted_ = false;
     std::atomic<bool> lost_{false};
