@@ -61,11 +61,25 @@ std::optional<Stall> WorstStall(const std::vector<Stall>& stalls, Clock::time_po
     return worst;
 }
 
+// What lay beside one gap.
+struct GapBeside {
+    std::optional<platform::OutputEvent> underflow;  // the nearest, within kBeside
+    std::optional<platform::OutputEvent> growth;     // the last buffer growth before it
+    std::optional<Stall> worstStall;                 // the latest wake-up of any probe
+};
+
+GapBeside WhatLayBeside(const HeardGap& gap, const std::vector<platform::OutputEvent>& events,
+                        const std::vector<Stall>& stalls) {
+    return {NearestEvent(events, platform::OutputEventKind::Underflow, gap.at),
+            GrowthBefore(events, gap.at), WorstStall(stalls, gap.at)};
+}
+
 // Each processor's latest wake-up beside the gap.
-void PrintStalls(const std::vector<Stall>& stalls, Clock::time_point moment) {
+void PrintStalls(const std::vector<Stall>& stalls, const GapBeside& beside,
+                 Clock::time_point moment) {
     int cpus = 0;
     for (const Stall& stall : stalls) cpus = std::max(cpus, stall.cpu + 1);
-    if (!WorstStall(stalls, moment)) {
+    if (!beside.worstStall) {
         std::printf(" every probe woke on time\n");
         return;
     }
@@ -91,15 +105,13 @@ GapCauseCounts FindGapCauses(const std::vector<HeardGap>& gaps,
                              const std::vector<Stall>& stalls) {
     GapCauseCounts counts;
     for (const HeardGap& gap : gaps) {
+        const GapBeside beside = WhatLayBeside(gap, events, stalls);
+        const bool underflow = beside.underflow.has_value();
+        const bool stall = beside.worstStall && beside.worstStall->lateMs >= kStallMs;
         ++counts.gaps;
-        const bool underflow =
-            NearestEvent(events, platform::OutputEventKind::Underflow, gap.at).has_value();
-        const auto worst = WorstStall(stalls, gap.at);
-        const bool stall = worst && worst->lateMs >= kStallMs;
-        const auto growth = GrowthBefore(events, gap.at);
         counts.underflows += underflow;
         counts.stalls += stall;
-        counts.afterGrowth += growth && gap.at - MomentOf(*growth) <= kAfterGrowth;
+        counts.afterGrowth += beside.growth && gap.at - MomentOf(*beside.growth) <= kAfterGrowth;
         counts.unexplained += !underflow && !stall;
     }
     return counts;
@@ -109,20 +121,20 @@ void PrintGapCauses(const std::vector<HeardGap>& gaps,
                     const std::vector<platform::OutputEvent>& events,
                     const std::vector<Stall>& stalls, Clock::time_point start) {
     for (const HeardGap& gap : gaps) {
+        const GapBeside beside = WhatLayBeside(gap, events, stalls);
         std::printf("  gap at %8.3f s, %6.2f ms:", Seconds(gap.at, start), gap.ms);
-        if (const auto underflow =
-                NearestEvent(events, platform::OutputEventKind::Underflow, gap.at)) {
+        if (const auto& underflow = beside.underflow) {
             std::printf(" underflow %+6.1f ms (buffer %u frames, no call for %.1f ms);",
                         Ms(MomentOf(*underflow) - gap.at).count(), underflow->frames,
                         static_cast<double>(underflow->callPauseNs) / 1e6);
         } else {
             std::printf(" no underflow beside it;");
         }
-        if (const auto growth = GrowthBefore(events, gap.at)) {
+        if (const auto& growth = beside.growth) {
             std::printf(" buffer grown to %u frames %.2f s before;", growth->frames,
                         Seconds(gap.at, MomentOf(*growth)));
         }
-        PrintStalls(stalls, gap.at);
+        PrintStalls(stalls, beside, gap.at);
     }
     const GapCauseCounts counts = FindGapCauses(gaps, events, stalls);
     std::printf(

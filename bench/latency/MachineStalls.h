@@ -24,9 +24,9 @@ struct StallFigures {
     std::uint64_t lateWakeups = 0;  // later than kLateMs, on all processors
     double longestMs = 0;
     double stealPercent = 0;  // of the processors' time, over the run
-    bool realtime = false;    // whether the probe got real-time scheduling
-    std::vector<Stall>
-        stalls;  // later than kNotedMs: the first kStallsKept of each probe, in order
+    bool realtime = false;    // whether the probes got real-time scheduling
+    // Later than kNotedMs: the first kStallsKept of each probe, in order of waking.
+    std::vector<Stall> stalls;
 };
 
 class MachineStalls {
