@@ -10,7 +10,8 @@
 //     recording leaves the way to the sink as it is.
 // Each onset is the first recorded sample above a threshold after its trigger. Then a
 // continuous tone plays through the window's mixer while 8 other keys are struck 10 times a
-// second; every stretch of silence inside the tone is a dropout.
+// second; every stretch of silence inside the tone is a dropout. On PipeWire the tone is
+// recorded by a PipeWire stream of the benchmark's own, the rest through pipewire-pulse.
 //
 //   bench_latency [--server=pulseaudio|pipewire] [--seconds=N] [--load] [--as-user=NAME]
 //                 [--conditions=all] [rounds] [dropout seconds]
@@ -71,6 +72,7 @@
 #include "platform/system/ExeName.h"
 #include "platform/system/RealtimePriority.h"
 #include "record/Recorder.h"
+#include "testkit/PipeWireSinkRecorder.h"
 #include "testkit/SinkRecorder.h"
 #include "testkit/SoundFiles.h"
 #include "testkit/Stats.h"
@@ -86,6 +88,8 @@ constexpr auto kSearchWindow = std::chrono::milliseconds(90);
 constexpr float kOnsetLevel = 0.05f;
 constexpr int kDrumKeys = 8;
 constexpr auto kDrumPeriod = std::chrono::milliseconds(100);
+// The native recording holds this much more than the tone: the wait after it, the start.
+constexpr int kNativeRecordingMarginSeconds = 5;
 constexpr int kGapFrames = kRate / 2000;  // 0.5 ms of silence inside the tone is a gap
 constexpr double kGoalMs = 8.0;
 constexpr double kJitterGoalMs = 1.0;
@@ -335,7 +339,8 @@ Latencies TriggerRounds(TFrmCenter& window, Mix_Chunk* chunk, int rounds,
     return triggers;
 }
 
-std::vector<HeardGap> DropoutRun(TFrmCenter& window, testkit::SinkRecorder& recorder, int seconds) {
+template <typename Recorder>
+std::vector<HeardGap> DropoutRun(TFrmCenter& window, Recorder& recorder, int seconds) {
     recorder.Clear();
     window.PlayKey('Z');
     const auto end = Clock::now() + std::chrono::seconds(seconds);
@@ -345,6 +350,21 @@ std::vector<HeardGap> DropoutRun(TFrmCenter& window, testkit::SinkRecorder& reco
     }
     WaitWithEvents(std::chrono::milliseconds(200));
     return Gaps(recorder.Take());
+}
+
+// On PipeWire the tone is recorded by a stream of PipeWire's own: the recording through
+// pipewire-pulse loses cycles on a busy machine, which would count as gaps the sink never
+// played, and holds the graph at 256 frames. The latency rounds keep the recording they were
+// always measured with.
+std::vector<HeardGap> NativeDropoutRun(TFrmCenter& window,
+                                       std::optional<testkit::SinkRecorder>* pulseRecorder,
+                                       int seconds) {
+    pulseRecorder->reset();
+    testkit::PipeWireSinkRecorder recorder(kRate, seconds + kNativeRecordingMarginSeconds);
+    std::vector<HeardGap> gaps = DropoutRun(window, recorder, seconds);
+    std::printf("the tone recorded by a PipeWire stream of the benchmark's own%s\n",
+                recorder.FramesBeyondCapacity() > 0 ? " (its memory ran out before the end)" : "");
+    return gaps;
 }
 
 // ---- options ----
@@ -524,11 +544,11 @@ int Run(const Options& options) {
         TFrmCenter window;
         window.show();
         WaitWithEvents(std::chrono::milliseconds(300));
-        testkit::SinkRecorder recorder("", kRate);
+        std::optional<testkit::SinkRecorder> recorder(std::in_place, "", kRate);
         WaitWithEvents(std::chrono::milliseconds(300));
         const Latencies triggers = TriggerRounds(window, chunk, rounds, dir.path());
         WaitWithEvents(std::chrono::milliseconds(200));
-        const testkit::SinkRecording recording = recorder.Take();
+        const testkit::SinkRecording recording = recorder->Take();
 
         std::printf(
             "server %s, driver %s, SDL buffer %u frames at %d Hz (%.2f ms); Batukey plays "
@@ -559,7 +579,9 @@ int Run(const Options& options) {
         Print("timeline", timeline);
 
         const auto dropoutStart = Clock::now();
-        const std::vector<HeardGap> heard = DropoutRun(window, recorder, dropoutSeconds);
+        const std::vector<HeardGap> heard =
+            options.server == "pipewire" ? NativeDropoutRun(window, &recorder, dropoutSeconds)
+                                         : DropoutRun(window, *recorder, dropoutSeconds);
         const std::size_t gaps = heard.size();
         std::printf(
             "dropouts: %zu gaps in %d s of tone with %d keys struck every %lld ms\n", gaps,

@@ -9,7 +9,6 @@
 namespace testkit {
 namespace {
 
-constexpr auto kFragment = std::chrono::milliseconds(2);
 constexpr auto kCalibrationSpan = std::chrono::milliseconds(500);
 constexpr auto kStartTimeout = std::chrono::seconds(10);
 constexpr const char* kMonitor = "null.monitor";
@@ -22,7 +21,7 @@ Clock::duration FramesToDuration(double frames, int rate) {
 }  // namespace
 
 RecordingClock::RecordingClock(Clock::time_point start)
-    : RecordingClock(std::vector<Clock::time_point>{start}, kFragment) {}
+    : RecordingClock(std::vector<Clock::time_point>{start}, kRecordingFragment) {}
 
 RecordingClock::RecordingClock(std::vector<Clock::time_point> fragmentStarts,
                                Clock::duration fragment)
@@ -54,7 +53,8 @@ Clock::time_point SinkRecording::MomentOf(double frame) const {
 
 SinkRecorder::SinkRecorder(const std::string& server, int rate)
     : rate_(rate),
-      fragmentFrames_(static_cast<int>(rate * std::chrono::duration<double>(kFragment).count())) {
+      fragmentFrames_(
+          static_cast<int>(rate * std::chrono::duration<double>(kRecordingFragment).count())) {
     const pa_sample_spec sampleSpec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), 1};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
@@ -98,7 +98,7 @@ void SinkRecorder::WaitUntilLive() const {
 SinkRecording SinkRecorder::Take() const {
     std::lock_guard lock(mutex_);
     if (fragmentStarts_.empty()) throw std::runtime_error("nothing recorded");
-    return {rate_, samples_, RecordingClock(fragmentStarts_, kFragment)};
+    return {rate_, samples_, RecordingClock(fragmentStarts_, kRecordingFragment)};
 }
 
 void SinkRecorder::Clear() {

@@ -22,6 +22,9 @@ namespace testkit {
 
 using Clock = std::chrono::steady_clock;
 
+// A recording's clock keeps a reckoning for each fragment of this length.
+inline constexpr std::chrono::milliseconds kRecordingFragment{2};
+
 // When a recording's first frame played, as the fragments around a moment reckon it.
 class RecordingClock {
   public:

@@ -66,16 +66,18 @@ std::filesystem::path currentEnvFile() {
 }  // namespace
 
 E2eEnvironment::E2eEnvironment(std::string display, std::string pulseServer,
-                               std::string pipewireRuntimeDir)
+                               std::string pipewireRuntimeDir, bool onPipeWire)
     : display_(std::move(display)),
       pulseServer_(std::move(pulseServer)),
-      pipewireRuntimeDir_(std::move(pipewireRuntimeDir)) {}
+      pipewireRuntimeDir_(std::move(pipewireRuntimeDir)),
+      onPipeWire_(onPipeWire) {}
 
 E2eEnvironment E2eEnvironment::load(const std::filesystem::path& envFile) {
     const auto values = readAssignments(envFile);
     return E2eEnvironment(required(values, "DISPLAY", envFile),
                           required(values, "PULSE_SERVER", envFile),
-                          required(values, "PIPEWIRE_RUNTIME_DIR", envFile));
+                          required(values, "PIPEWIRE_RUNTIME_DIR", envFile),
+                          required(values, "SOUND_SERVER", envFile) == "pipewire");
 }
 
 const E2eEnvironment& E2eEnvironment::current() {

@@ -17,6 +17,9 @@ class E2eEnvironment {
 
     const std::string& display() const { return display_; }
     const std::string& pulseServer() const { return pulseServer_; }
+    // True on the PipeWire desktop (SOUND_SERVER=pipewire), false on PulseAudio's.
+    bool onPipeWire() const { return onPipeWire_; }
+    const std::string& pipewireRuntimeDir() const { return pipewireRuntimeDir_; }
 
     // This process's environment for a program run on that display and sound server: the
     // settings that would send it elsewhere (an offscreen platform, SDL's dummy driver,
@@ -25,11 +28,13 @@ class E2eEnvironment {
     std::vector<std::string> forChild() const;
 
   private:
-    E2eEnvironment(std::string display, std::string pulseServer, std::string pipewireRuntimeDir);
+    E2eEnvironment(std::string display, std::string pulseServer, std::string pipewireRuntimeDir,
+                   bool onPipeWire);
 
     std::string display_;
     std::string pulseServer_;
     std::string pipewireRuntimeDir_;
+    bool onPipeWire_ = false;
 };
 
 }  // namespace e2e
