@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 
 #include "app/Unit1.h"
 #include "mainwindow_fixture.h"
@@ -33,6 +34,16 @@ QStringList Recordings(const std::string& folder) {
     }
     names.sort();
     return names;
+}
+
+// What the recording at `path` decodes to; nothing while the thread that saves it in the
+// background has not finished it.
+std::vector<std::int16_t> DecodedOnceSaved(const std::string& path) {
+    try {
+        return testkit::DecodeAll16(path);
+    } catch (const std::runtime_error&) {
+        return {};
+    }
 }
 
 // Answers the folder prompt with `answer` while it lives.
@@ -147,8 +158,8 @@ class MainWindowRecordTest : public QObject {
         const std::vector<std::int16_t> played = engine.Sound().Stream().RenderInt16(kBlock * 2);
         window.SalvarUltimos1->trigger();
         QTRY_COMPARE(Recordings(RecordDir).size(), 1);
-        QTRY_VERIFY(testkit::DecodeAll16(RecordDir + "/" +
-                                         Recordings(RecordDir).first().toStdString()) == played);
+        QTRY_VERIFY(DecodedOnceSaved(RecordDir + "/" +
+                                     Recordings(RecordDir).first().toStdString()) == played);
         QCOMPARE(boxes.Boxes().size(), std::size_t{1});
         window.close();
     }
