@@ -14,19 +14,21 @@ Clock::time_point MomentOf(const platform::OutputEvent& event) {
     return Clock::time_point(std::chrono::nanoseconds(event.ns));
 }
 
-bool Beside(Clock::time_point a, Clock::time_point b) {
-    return std::abs(Ms(a - b).count()) <= Ms(kBeside).count();
+// Within kBeside of the gap, from its first silent frame to its last.
+bool Beside(Clock::time_point moment, const HeardGap& gap) {
+    const auto end = gap.at + std::chrono::duration_cast<Clock::duration>(Ms(gap.ms));
+    return moment >= gap.at - kBeside && moment <= end + kBeside;
 }
 
-// The event of `kind` nearest to `moment` within kBeside.
+// The event of `kind` beside `gap` nearest to its start.
 std::optional<platform::OutputEvent> NearestEvent(const std::vector<platform::OutputEvent>& events,
                                                   platform::OutputEventKind kind,
-                                                  Clock::time_point moment) {
+                                                  const HeardGap& gap) {
     std::optional<platform::OutputEvent> nearest;
     for (const platform::OutputEvent& event : events) {
-        if (event.kind != kind || !Beside(MomentOf(event), moment)) continue;
-        if (!nearest || std::abs(Ms(MomentOf(event) - moment).count()) <
-                            std::abs(Ms(MomentOf(*nearest) - moment).count())) {
+        if (event.kind != kind || !Beside(MomentOf(event), gap)) continue;
+        if (!nearest || std::abs(Ms(MomentOf(event) - gap.at).count()) <
+                            std::abs(Ms(MomentOf(*nearest) - gap.at).count())) {
             nearest = event;
         }
     }
@@ -47,13 +49,13 @@ std::optional<platform::OutputEvent> GrowthBefore(const std::vector<platform::Ou
     return last;
 }
 
-// The latest wake-up within kBeside of `moment` of the probe on `cpu`, or of any probe when
-// `cpu` is negative.
-std::optional<Stall> WorstStall(const std::vector<Stall>& stalls, Clock::time_point moment,
+// The latest wake-up beside `gap` of the probe on `cpu`, or of any probe when `cpu` is
+// negative.
+std::optional<Stall> WorstStall(const std::vector<Stall>& stalls, const HeardGap& gap,
                                 int cpu = -1) {
     std::optional<Stall> worst;
     for (const Stall& stall : stalls) {
-        if ((cpu < 0 || stall.cpu == cpu) && Beside(stall.woke, moment) &&
+        if ((cpu < 0 || stall.cpu == cpu) && Beside(stall.woke, gap) &&
             (!worst || stall.lateMs > worst->lateMs)) {
             worst = stall;
         }
@@ -63,20 +65,19 @@ std::optional<Stall> WorstStall(const std::vector<Stall>& stalls, Clock::time_po
 
 // What lay beside one gap.
 struct GapBeside {
-    std::optional<platform::OutputEvent> underflow;  // the nearest, within kBeside
+    std::optional<platform::OutputEvent> underflow;  // the nearest to its start
     std::optional<platform::OutputEvent> growth;     // the last buffer growth before it
     std::optional<Stall> worstStall;                 // the latest wake-up of any probe
 };
 
 GapBeside WhatLayBeside(const HeardGap& gap, const std::vector<platform::OutputEvent>& events,
                         const std::vector<Stall>& stalls) {
-    return {NearestEvent(events, platform::OutputEventKind::Underflow, gap.at),
-            GrowthBefore(events, gap.at), WorstStall(stalls, gap.at)};
+    return {NearestEvent(events, platform::OutputEventKind::Underflow, gap),
+            GrowthBefore(events, gap.at), WorstStall(stalls, gap)};
 }
 
 // Each processor's latest wake-up beside the gap.
-void PrintStalls(const std::vector<Stall>& stalls, const GapBeside& beside,
-                 Clock::time_point moment) {
+void PrintStalls(const std::vector<Stall>& stalls, const GapBeside& beside, const HeardGap& gap) {
     int cpus = 0;
     for (const Stall& stall : stalls) cpus = std::max(cpus, stall.cpu + 1);
     if (!beside.worstStall) {
@@ -84,9 +85,9 @@ void PrintStalls(const std::vector<Stall>& stalls, const GapBeside& beside,
         return;
     }
     for (int cpu = 0; cpu < cpus; ++cpu) {
-        if (const auto stall = WorstStall(stalls, moment, cpu)) {
+        if (const auto stall = WorstStall(stalls, gap, cpu)) {
             std::printf(" CPU %d's probe %.1f ms late %+.1f ms;", cpu, stall->lateMs,
-                        Ms(stall->woke - moment).count());
+                        Ms(stall->woke - gap.at).count());
         } else {
             std::printf(" CPU %d's probe on time;", cpu);
         }
@@ -134,7 +135,7 @@ void PrintGapCauses(const std::vector<HeardGap>& gaps,
             std::printf(" buffer grown to %u frames %.2f s before;", growth->frames,
                         Seconds(gap.at, MomentOf(*growth)));
         }
-        PrintStalls(stalls, beside, gap.at);
+        PrintStalls(stalls, beside, gap);
     }
     const GapCauseCounts counts = FindGapCauses(gaps, events, stalls);
     std::printf(

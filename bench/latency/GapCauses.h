@@ -25,8 +25,10 @@ struct GapCauseCounts {
     std::size_t unexplained = 0;  // with neither an underflow nor a stall beside it
 };
 
-// How near a cause must lie to the gap to count as beside it: the recording places the gap
-// within a few milliseconds, and the program hears of an underflow up to 6 ms after it.
+// How near a cause must lie to the gap, from its start to its end, to count as beside it: the
+// recording places the gap within a few milliseconds; the program hears of an underflow from
+// the server, on a long gap near its end (80 to 90 ms after the start of a 96 ms gap on
+// PulseAudio), and a probe wakes when its processor's stall ends.
 constexpr std::chrono::milliseconds kBeside{30};
 constexpr std::chrono::seconds kAfterGrowth{2};
 // A wake-up of the probe this late beside a gap counts as the machine standing still.
