@@ -18,7 +18,6 @@ constexpr const char* kRecorderLatency = "2048/48000";
 // The graph's shortest cycle: a stamp for each cycle the memory can hold.
 constexpr std::uint64_t kShortestCycleFrames = 32;
 constexpr auto kStartTimeout = std::chrono::seconds(10);
-constexpr auto kConnectTimeout = std::chrono::seconds(3);
 
 const spa_pod* MonoFormat(spa_pod_builder& builder, int rate) {
     spa_audio_info_raw info{};
