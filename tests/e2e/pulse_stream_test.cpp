@@ -167,7 +167,10 @@ TEST_F(PulseStreamOnPrivateServer, AStreamThatRanDryAsksForALongerBufferAndPlays
             GTEST_SKIP() << "no right to real-time scheduling";
         }
         EXPECT_TRUE(voice.Advances()) << "after hold " << hold;
-        EXPECT_GT(platform::OutputUnderflows(), underflows) << "after hold " << hold;
+        // The server's notice of the underflow comes when it gets round to it, after the hold.
+        EXPECT_TRUE(
+            WaitFor([&] { return platform::OutputUnderflows() > underflows; }, milliseconds(2'000)))
+            << "no underflow counted after hold " << hold;
         ExpectTheLastUnderflowSaysHowLongTheStreamWasNotCalled(milliseconds(200));
         const std::uint32_t grown = stream_.TargetFrames();
         if (target == platform::kPulseLongestTargetFrames) {
