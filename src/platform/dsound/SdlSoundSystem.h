@@ -6,8 +6,8 @@
 // PulseAudio server the system default plays through a PulseAudio stream of our own
 // (PulseStreamBackend.h). Either stream opens on a connection made ahead from the start
 // (ConnectionAhead.h). Both render in short, finely timed blocks SDL cannot ask for (measured:
-// the README's Performance section). A benchmark's OutputTuning (StreamBackend.h) can pick the
-// default device's path.
+// bench/results/). A benchmark's OutputTuning (StreamBackend.h) can pick the default device's
+// path.
 
 #include <future>
 #include <memory>
