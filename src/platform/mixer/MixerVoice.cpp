@@ -133,6 +133,8 @@ void MixerVoice::CaptureTail() {
 
 void MixerVoice::MixInto(float* mix, std::uint32_t frames, std::uint16_t mixChannels,
                          MixScratch& scratch, std::int64_t firstFrameTriggerNs) noexcept {
+    // Runs on the output's thread: it must never throw.
+    static_assert(noexcept(MixInto(mix, frames, mixChannels, scratch, firstFrameTriggerNs)));
     if (Retired()) return;
     // Pairs with PublishRing: the ring bytes written before it are now visible here.
     static_cast<void>(ringWrites_.load(std::memory_order_acquire));

@@ -4,8 +4,9 @@
 //
 // Each block goes in whole, behind a small header with its frame count and format, so the
 // consumer sees where the stream's format changed. A block that does not fit is dropped and
-// its frames counted: the render pass never waits for the consumer. Positions count bytes
-// from the ring's creation and only grow, so a position also marks a point in the recording.
+// its frames counted: the render pass never waits for the consumer. Positions (RingIndices)
+// count bytes from the ring's creation and only grow, so a position also marks a point in the
+// recording.
 
 #include <atomic>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/mixer/PcmFormat.h"
+#include "platform/mixer/RingIndices.h"
 
 namespace platform {
 
@@ -39,7 +41,7 @@ class RecordRing {
     std::uint64_t ReadPosition() const noexcept;
     // Any thread: the frames dropped so far because the ring was full.
     std::uint64_t LostFrames() const noexcept;
-    std::size_t CapacityBytes() const noexcept { return capacity_; }
+    std::size_t CapacityBytes() const noexcept { return indices_.Capacity(); }
 
   private:
     struct Header {
@@ -49,16 +51,8 @@ class RecordRing {
         std::uint16_t bits;
     };
 
-    // Copies across the end of the storage in two parts where need be.
-    void CopyIn(std::uint64_t position, const void* data, std::size_t size) noexcept;
-    void CopyOut(std::uint64_t position, void* data, std::size_t size) const noexcept;
-
-    const std::size_t capacity_;
     const std::unique_ptr<std::uint8_t[]> storage_;
-    alignas(64) std::atomic<std::uint64_t> writePosition_{0};
-    // The producer's own: the consumer's position when the producer last read it.
-    std::uint64_t producerSeenRead_ = 0;
-    alignas(64) std::atomic<std::uint64_t> readPosition_{0};
+    RingIndices indices_;
     alignas(64) std::atomic<std::uint64_t> lostFrames_{0};
 };
 

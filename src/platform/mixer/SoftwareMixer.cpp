@@ -72,6 +72,8 @@ void SoftwareMixer::SetRecordTap(RecordRing* tap) {
 
 void SoftwareMixer::Render(std::uint8_t* out, std::uint32_t frames,
                            std::int64_t firstFrameTriggerNs) noexcept {
+    // Runs on the output's thread: it must never throw.
+    static_assert(noexcept(Render(out, frames, firstFrameTriggerNs)));
     passes_.fetch_add(1, std::memory_order_seq_cst);
     std::uint8_t* const first = out;
     const std::uint32_t frameBytes = format_.FrameBytes();

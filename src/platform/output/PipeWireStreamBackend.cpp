@@ -212,6 +212,8 @@ void PipeWireStreamBackend::OnLatencyGrown(void* self, std::uint64_t) noexcept {
 }
 
 void PipeWireStreamBackend::OnProcess(void* self) noexcept {
+    // Runs on the output's thread: it must never throw.
+    static_assert(noexcept(OnProcess(self)));
     auto* backend = static_cast<PipeWireStreamBackend*>(self);
     pw_buffer* buffer = pw_stream_dequeue_buffer(backend->stream_);
     if (buffer == nullptr) return;

@@ -121,6 +121,8 @@ void PulseStreamBackend::OnState(pa_stream* stream, void* self) noexcept {
 }
 
 void PulseStreamBackend::OnWritable(pa_stream* stream, std::size_t bytes, void* self) noexcept {
+    // Runs on the output's thread: it must never throw.
+    static_assert(noexcept(OnWritable(stream, bytes, self)));
     auto* backend = static_cast<PulseStreamBackend*>(self);
     backend->requests_.Called(SteadyNowNs());
     if (!backend->priorityRaised_) {

@@ -53,6 +53,8 @@ bool SdlStreamBackend::Lost() const {
 }
 
 void SDLCALL SdlStreamBackend::Callback(void* self, Uint8* stream, int bytes) noexcept {
+    // Runs on the output's thread: it must never throw.
+    static_assert(noexcept(Callback(self, stream, bytes)));
     auto& backend = *static_cast<SdlStreamBackend*>(self);
     const auto frames = static_cast<std::uint32_t>(bytes) / backend.frameBytes_;
     backend.mixer_->Render(stream, frames, backend.timeline_.NextBlock(SteadyNowNs(), frames));

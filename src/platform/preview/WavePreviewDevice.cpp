@@ -31,10 +31,14 @@ void WavePreviewDevice::Start() {
 }
 
 void SDLCALL WavePreviewDevice::Callback(void* self, Uint8* stream, int bytes) noexcept {
+    // Runs on the output's thread: it must never throw.
+    static_assert(noexcept(Callback(self, stream, bytes)));
     static_cast<WavePreviewDevice*>(self)->Render(stream, static_cast<std::size_t>(bytes));
 }
 
 void WavePreviewDevice::Render(std::uint8_t* out, std::size_t bytes) noexcept {
+    // Runs on the output's thread: it must never throw.
+    static_assert(noexcept(Render(out, bytes)));
     const std::size_t copied = ring_.Read(out, bytes);
     std::memset(out + copied, silence_, bytes - copied);
     if (copied == bytes || !ring_.Drained() || Finished()) return;

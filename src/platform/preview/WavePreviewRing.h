@@ -1,12 +1,14 @@
 #pragma once
 // The preview's decoded sound on its way to the output: a ring of bytes with one writer (the
 // thread that decodes the file) and one reader (the audio callback). Neither side waits for
-// the other or takes a lock; the positions travel as atomic totals.
+// the other or takes a lock (RingIndices).
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "platform/mixer/RingIndices.h"
 
 namespace platform {
 
@@ -16,10 +18,10 @@ class WavePreviewRing {
     WavePreviewRing(const WavePreviewRing&) = delete;
     WavePreviewRing& operator=(const WavePreviewRing&) = delete;
 
-    std::size_t Capacity() const { return capacity_; }
+    std::size_t Capacity() const { return indices_.Capacity(); }
 
     // Writer side. Room left for Write.
-    std::size_t Free() const;
+    std::size_t Free();
     // Appends `bytes` bytes (at most Free()).
     void Write(const std::uint8_t* data, std::size_t bytes);
     // No more data will come.
@@ -32,10 +34,8 @@ class WavePreviewRing {
     bool Drained() const noexcept;
 
   private:
-    const std::size_t capacity_;
     const std::unique_ptr<std::uint8_t[]> bytes_;
-    std::atomic<std::uint64_t> written_{0};
-    std::atomic<std::uint64_t> read_{0};
+    RingIndices indices_;
     std::atomic<bool> ended_{false};
 };
 
