@@ -12,6 +12,10 @@
 // pass's own share. Times are processor time of the rendering thread in the render pass, per
 // voice per second of audio; the machine is shared, so back to back the modes take turns over
 // a few runs and keep their best.
+//
+// Goal: recording costs the render pass at most 1 ms per second of audio (0.1 % of a core) at
+// the stream's pace, the recorded rig against an unrecorded one, and loses nothing. The cost
+// is per second of audio, not per voice-second: the copy does not grow with the voices.
 
 #include <algorithm>
 #include <array>
@@ -46,6 +50,7 @@ constexpr std::uint32_t kBlocks[] = {96, 1024};
 constexpr int kVoiceCounts[] = {1, 16, 64};
 constexpr int kRuns = 7;
 constexpr std::uint32_t kRetroMinutes = 5;
+constexpr double kGoalUsPerAudioSecond = 1000;
 
 double ThreadNs() {
     timespec now{};
@@ -213,14 +218,20 @@ double RetroSaveSeconds(const std::string& folder, long* residentGrowthKb) {
 
 // What the table and the summary keep of one block size and voice count.
 struct Row {
-    double tap = 0;        // back to back, with the tap only, against off
-    double tapUs = 0;      // the same, microseconds per second of audio
-    double recording = 0;  // at the stream's pace, recording against off
-    double offAgain = 0;   // the same, two unrecorded rigs against each other, either way
+    double tap = 0;          // back to back, with the tap only, against off
+    double tapUs = 0;        // the same, microseconds per second of audio
+    double recording = 0;    // at the stream's pace, recording against off
+    double recordingUs = 0;  // the same, microseconds per second of audio
+    double offAgainUs = 0;   // two unrecorded rigs against each other, either way
 };
 
 double More(double cost, double off) {
     return cost / off - 1;
+}
+
+// Microseconds per second of audio of what `cost` adds to `off`, both per voice-second.
+double UsPerAudioSecond(double cost, double off, int voices) {
+    return (cost - off) * voices / 1e3;
 }
 
 Row MeasureRow(std::uint32_t block, int voices, const std::string& folder, double* lost) {
@@ -229,14 +240,16 @@ Row MeasureRow(std::uint32_t block, int voices, const std::string& folder, doubl
     Row row;
     row.tap = More(fast[1], fast[0]);
     // The tap's own work does not grow with the voices: per second of audio.
-    row.tapUs = (fast[1] - fast[0]) * voices / 1e3;
+    row.tapUs = UsPerAudioSecond(fast[1], fast[0], voices);
     row.recording = More(paced[1], paced[0]);
-    row.offAgain = std::abs(More(paced[2], paced[0]));
+    row.recordingUs = UsPerAudioSecond(paced[1], paced[0], voices);
+    row.offAgainUs = std::abs(UsPerAudioSecond(paced[2], paced[0], voices));
     std::printf(
-        "%6u %6d | %8.0f %8.0f %6.1f%% %8.0f %6.1f%% %7.0f | %8.0f %8.0f %6.1f%% %8.0f %6.1f%%\n",
+        "%6u %6d | %8.0f %8.0f %6.1f%% %8.0f %6.1f%% %7.0f | %8.0f %8.0f %6.1f%% %7.0f %8.0f "
+        "%6.1f%% %7.0f\n",
         block, voices, fast[0], fast[1], row.tap * 100, fast[2], More(fast[2], fast[0]) * 100,
-        row.tapUs, paced[0], paced[1], row.recording * 100, paced[2],
-        More(paced[2], paced[0]) * 100);
+        row.tapUs, paced[0], paced[1], row.recording * 100, row.recordingUs, paced[2],
+        More(paced[2], paced[0]) * 100, UsPerAudioSecond(paced[2], paced[0], voices));
     std::fflush(stdout);
     return row;
 }
@@ -248,20 +261,20 @@ int main() {
         "= a FLAC take + a %u-minute retro span.\nBack to back: %.0f voice-seconds a run, best "
         "of %d; at the stream's pace: %.0f s, three rigs in turn\n",
         kStream.rate, kRetroMinutes, kVoiceSecondsPerRun, kRuns, kPacedSeconds);
-    std::printf("%6s %6s | %8s %8s %7s %8s %7s %7s | %8s %8s %7s %8s %7s\n", "", "", "back to",
-                "back", "", "", "", "tap us/", "stream's", "pace", "", "", "");
-    std::printf("%6s %6s | %8s %8s %7s %8s %7s %7s | %8s %8s %7s %8s %7s\n", "block", "voices",
-                "off", "tap only", "more", "off again", "more", "audio s", "off", "recording",
-                "more", "off again", "more");
+    std::printf("%6s %6s | %8s %8s %7s %8s %7s %7s | %8s %8s %7s %7s %8s %7s %7s\n", "", "",
+                "back to", "back", "", "", "", "tap us/", "stream's", "pace", "", "us/", "", "",
+                "us/");
+    std::printf("%6s %6s | %8s %8s %7s %8s %7s %7s | %8s %8s %7s %7s %8s %7s %7s\n", "block",
+                "voices", "off", "tap only", "more", "off again", "more", "audio s", "off",
+                "recording", "more", "audio s", "off again", "more", "audio s");
     Row worst;
     double lost = 0;
     for (const std::uint32_t block : kBlocks) {
         for (const int voices : kVoiceCounts) {
             const Row row = MeasureRow(block, voices, folder, &lost);
-            worst.tap = std::max(worst.tap, row.tap);
             worst.tapUs = std::max(worst.tapUs, row.tapUs);
-            worst.recording = std::max(worst.recording, row.recording);
-            worst.offAgain = std::max(worst.offAgain, row.offAgain);
+            worst.recordingUs = std::max(worst.recordingUs, row.recordingUs);
+            worst.offAgainUs = std::max(worst.offAgainUs, row.offAgainUs);
         }
     }
     record::RetroSpan span(kRetroMinutes);
@@ -278,13 +291,13 @@ int main() {
     std::printf("Saving the full span as FLAC took %.2f s (the ring holds %.1f s)\n", saveSeconds,
                 record::Recorder::kRingBytes / double(kStream.rate * kStream.FrameBytes()));
     std::filesystem::remove_all(folder);
+    const bool met = worst.recordingUs <= kGoalUsPerAudioSecond && lost == 0;
     std::printf(
-        "bench_record: recording costs the render pass at most %.1f%% more per voice-second at "
-        "the stream's pace (two unrecorded rigs differed by up to %.1f%%), its tap alone %.1f%% "
-        "back to back (%.0f us per second of audio) (goal <= 5%%: %s); %.1f s lost; a "
+        "bench_record: recording costs the render pass at most %.0f us per second of audio at "
+        "the stream's pace (two unrecorded rigs differed by up to %.0f us), its tap alone %.0f us "
+        "back to back; %.1f s lost (goal <= %.0f us per second of audio, nothing lost: %s); a "
         "%u-minute span takes %.1f MB; saving it %.2f s\n",
-        worst.recording * 100, worst.offAgain * 100, worst.tap * 100, worst.tapUs,
-        worst.recording <= 0.05 ? "met" : "NOT met", lost, kRetroMinutes, spanMb + ringMb,
-        saveSeconds);
+        worst.recordingUs, worst.offAgainUs, worst.tapUs, lost, kGoalUsPerAudioSecond,
+        met ? "goals met" : "goals NOT met", kRetroMinutes, spanMb + ringMb, saveSeconds);
     return 0;
 }
