@@ -126,6 +126,15 @@ int MenuStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
     }
 }
 
+// The menu bar never takes the keyboard: no highlighted bar holding the keys after Escape
+// closed a menu or after a tapped Alt, since every key of the window is a drum key. An open
+// menu still takes the keys it needs.
+int MenuStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                         QStyleHintReturn* returnData) const {
+    if (hint == SH_MenuBar_AltKeyNavigation) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
 QSize MenuStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                                   const QWidget* widget) const {
     const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
