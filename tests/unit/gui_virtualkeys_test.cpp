@@ -1,16 +1,19 @@
 // Windows virtual-key codes for Qt key events.
 
-#include "platform/gui/VirtualKeys.h"
-
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
 #include <cstdint>
+#include <memory>
+
+#include "platform/gui/KeyRepeats.h"
+#include "platform/gui/VirtualKeys.h"
 
 namespace {
 
 using platform::IsRealRelease;
 using platform::VirtualKeyCode;
+using platform::VirtualKeyName;
 
 struct KeyCase {
     const char* what;
@@ -127,6 +130,20 @@ TEST(VirtualKeys, ReadsTheKeyModifierAndScanCodeOfAnEvent) {
     EXPECT_EQ(VirtualKeyCode(&shiftA), 65);
 }
 
+TEST(VirtualKeys, ACodeIsNamedAsTheUserKnowsItsKey) {
+    struct {
+        std::uint16_t code;
+        const char* name;
+    } const cases[] = {
+        {65, "A"},      {49, "1"},     {112, "F1"},    {135, "F24"}, {32, "Space"}, {16, "Shift"},
+        {13, "Return"}, {96, "Num+0"}, {107, "Num++"}, {186, ";"},   {226, "226"},  {0, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(VirtualKeyName(c.code).toStdString(), c.name);
+    }
+}
+
 TEST(VirtualKeys, OnlyAReleaseThatIsNotARepeatIsARealRelease) {
     struct {
         const char* what;
@@ -144,6 +161,48 @@ TEST(VirtualKeys, OnlyAReleaseThatIsNotARepeatIsARealRelease) {
         const QKeyEvent event(c.type, Qt::Key_A, Qt::NoModifier, QString(), c.autoRepeat);
         EXPECT_EQ(IsRealRelease(&event), c.real);
     }
+}
+
+// A press as the window system delivers it: key A (xkb scan code 38) unless told otherwise,
+// stamped with its time.
+std::unique_ptr<QKeyEvent> StampedKey(QEvent::Type type, quint64 time, bool autoRepeat = false,
+                                      quint32 scanCode = 38) {
+    auto event = std::make_unique<QKeyEvent>(type, Qt::Key_A, Qt::NoModifier, scanCode, 0, 0,
+                                             QStringLiteral("a"), autoRepeat);
+    event->setTimestamp(time);
+    return event;
+}
+
+TEST(KeyRepeats, APressRepeatsAHeldKeyWhenFlaggedOrStampedWithItsRelease) {
+    struct {
+        const char* what;
+        bool released;  // a release of A at time 100 came before
+        quint64 pressTime;
+        bool flagged;
+        quint32 scanCode;
+        bool repeat;
+    } const cases[] = {
+        {"first press", false, 100, false, 38, false},
+        {"flagged by Qt", false, 100, true, 38, true},
+        {"unflagged, at the time of the release", true, 100, false, 38, true},
+        {"a new strike, later", true, 180, false, 38, false},
+        {"another key at the same time", true, 100, false, 39, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::KeyRepeats repeats;
+        if (c.released) repeats.Released(*StampedKey(QEvent::KeyRelease, 100));
+        EXPECT_EQ(
+            repeats.IsRepeat(*StampedKey(QEvent::KeyPress, c.pressTime, c.flagged, c.scanCode)),
+            c.repeat);
+    }
+}
+
+// Events a program makes carry no time: a release and a press of the same key are a strike.
+TEST(KeyRepeats, EventsWithoutATimeAreNeverTakenForRepeats) {
+    platform::KeyRepeats repeats;
+    repeats.Released(QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier));
+    EXPECT_FALSE(repeats.IsRepeat(QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier)));
 }
 
 }  // namespace

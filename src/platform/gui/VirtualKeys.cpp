@@ -1,6 +1,7 @@
 #include "platform/gui/VirtualKeys.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <algorithm>
 #include <span>
 
@@ -153,6 +154,17 @@ std::uint16_t FunctionKeyCode(int qtKey) {
     return index >= 0 && index < kFunctionKeys ? kFirstFunctionCode + index : 0;
 }
 
+// The first Qt key that the table turns into `code`; 0 when none does.
+int QtKeyOf(std::span<const KeyCode> table, std::uint16_t code) {
+    const auto found = std::find_if(table.begin(), table.end(),
+                                    [code](const KeyCode& k) { return k.code == code; });
+    return found == table.end() ? 0 : static_cast<int>(found->from);
+}
+
+QString KeyText(QKeyCombination key) {
+    return QKeySequence(key).toString(QKeySequence::NativeText);
+}
+
 std::uint16_t LetterCode(int qtKey) {
     return qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z ? static_cast<std::uint16_t>(qtKey) : 0;
 }
@@ -174,6 +186,21 @@ std::uint16_t VirtualKeyCode(int qtKey, bool keypad, std::uint32_t nativeScanCod
 std::uint16_t VirtualKeyCode(const QKeyEvent* event) {
     return VirtualKeyCode(event->key(), event->modifiers().testFlag(Qt::KeypadModifier),
                           event->nativeScanCode());
+}
+
+QString VirtualKeyName(std::uint16_t code) {
+    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) return QString(QChar(code));
+    if (code >= kFirstFunctionCode && code < kFirstFunctionCode + kFunctionKeys) {
+        return KeyText(Qt::Key(Qt::Key_F1 + (code - kFirstFunctionCode)));
+    }
+    if (const int key = QtKeyOf(kKeypadKeys, code)) {
+        return KeyText(QKeyCombination(Qt::KeypadModifier, Qt::Key(key)));
+    }
+    for (const std::span<const KeyCode> table :
+         {std::span<const KeyCode>(kNamedKeys), std::span<const KeyCode>(kSymbolKeys)}) {
+        if (const int key = QtKeyOf(table, code)) return KeyText(Qt::Key(key));
+    }
+    return QString::number(code);
 }
 
 bool IsRealRelease(const QKeyEvent* event) {

@@ -9,6 +9,7 @@
 // Keypad keys with Num Lock on give the keypad codes; with Num Lock off they are the
 // navigation keys they act as.
 
+#include <QString>
 #include <cstdint>
 
 class QKeyEvent;
@@ -19,6 +20,11 @@ namespace platform {
 std::uint16_t VirtualKeyCode(const QKeyEvent* event);
 // The same from the parts of an event.
 std::uint16_t VirtualKeyCode(int qtKey, bool keypad, std::uint32_t nativeScanCode);
+
+// The name a user knows the key of `code` by: the digit or letter itself, "F1", or the
+// desktop's name of the key ("Space", "Shift", "Num+0"; translated with Qt's translations);
+// for punctuation the US keyboard's symbol; the code itself for a code no key gives.
+QString VirtualKeyName(std::uint16_t code);
 
 // Holding a key down repeats its press; the release comes once, at the end. Auto-repeat
 // presses are presses; the releases that Qt sends between them are not.
