@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScreen>
 #include <QTimer>
 #include <filesystem>
@@ -73,8 +75,8 @@ void TFrmSetKey::BeginKeyCapture() {
     capturing_ = true;
     PanelTecla->setCursor(Qt::BusyCursor);
     PanelTecla->SetCaption(Text(SET_PANEL_SETKEY2));
-    PanelTecla->SetColor(HighlightColor());
-    PanelTecla->SetTextColor(Qt::white);
+    SetKeyPanelColors(HighlightColor(), Qt::white);
+    LBL_KeySound->clear();
     Edit_KeyFile->setReadOnly(true);
     Timer1->start();
     BtnCriar->setEnabled(false);
@@ -87,11 +89,18 @@ void TFrmSetKey::EndKeyCapture() {
     capturing_ = false;
     PanelTecla->SetCaption(Text(SET_PANEL_SETKEY1));
     PanelTecla->setCursor(Qt::ArrowCursor);
-    PanelTecla->SetColor(ButtonFaceColor());
-    PanelTecla->SetTextColor(Qt::black);
+    SetKeyPanelColors(ButtonFaceColor(), Qt::black);
     Edit_KeyFile->setReadOnly(false);
     Timer1->stop();
     BtnCriar->setEnabled(true);
+}
+
+void TFrmSetKey::SetKeyPanelColors(const QColor& panel, const QColor& text) {
+    PanelTecla->SetColor(panel);
+    PanelTecla->SetTextColor(text);
+    QPalette palette = LBL_KeySound->palette();
+    palette.setColor(QPalette::WindowText, text);
+    LBL_KeySound->setPalette(palette);
 }
 
 void TFrmSetKey::Timer1Timer() {
@@ -151,6 +160,23 @@ void TFrmSetKey::FormKeyDown(std::uint16_t keyCode) {
     if (!capturing_) return;
     Edit_KeyCode->setText(QString::number(keyCode));
     Edit_KeyChar->clear();
+    ShowKeySound(keyCode);
+}
+
+// The key's name and the file name of the sound it plays now, so a binding is never replaced
+// by surprise; nothing for a key that plays none. Criar still binds as it always does.
+void TFrmSetKey::ShowKeySound(std::uint16_t keyCode) {
+    const auto line = KeyList ? FindKeyLine(*KeyList, keyCode) : std::nullopt;
+    if (!line) {
+        LBL_KeySound->clear();
+        return;
+    }
+    const QString file =
+        QFileInfo(QString::fromStdString(std::string(KeyPathText((*KeyList)[line->index]))))
+            .fileName();
+    const QString text = platform::VirtualKeyName(keyCode) + ": " + file;
+    LBL_KeySound->setText(
+        LBL_KeySound->fontMetrics().elidedText(text, Qt::ElideMiddle, LBL_KeySound->width()));
 }
 
 // Only a character that shows is written: control characters (Enter, Esc, Backspace, Tab)
@@ -239,6 +265,7 @@ void TFrmSetKey::FormClose() {
 
 // Emptying the path disables the key panel.
 void TFrmSetKey::ClearFields() {
+    LBL_KeySound->clear();
     Edit_KeyCode->clear();
     Edit_KeyChar->clear();
     Edit_KeyFile->clear();

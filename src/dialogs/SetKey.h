@@ -1,7 +1,8 @@
 #pragma once
 // The define-key dialog TFrmSetKey: binds one key to one sound file. The user gives the file's
 // path (typed, or picked in the open-file dialog), may preview it, clicks the key panel and
-// presses the key, and confirms with Criar: the binding goes into KeyList and Keys.txt, and the
+// presses the key (a key that already plays a sound says which, "D: snare.wav", inside the
+// key panel), and confirms with Criar: the binding goes into KeyList and Keys.txt, and the
 // key plays at once, since the dialog also makes the binding's channel or reopens the one it
 // had. Created once, right after the main window, and shown modally from its "Definir Tecla"
 // menu items, centred on the screen; every close empties its fields.
@@ -15,6 +16,7 @@
 
 #include "platform/gui/OpenFileDialog.h"
 
+class QLabel;
 class QTimer;
 class TFrmCenter;
 class TImage;
@@ -54,6 +56,7 @@ class TFrmSetKey : public QDialog {
     platform::PlainLabel* LBL_TocaSom;
     platform::PlainLabel* LBL_DefineTecla;
     platform::FlatPanel* PanelTecla;
+    QLabel* LBL_KeySound;  // the sound the captured key plays now; empty when it plays none
     platform::PlainLabel* LBL_Code;
     TSetKeyEdit* Edit_KeyCode;
     platform::PlainLabel* LBL_Key;
@@ -103,6 +106,8 @@ class TFrmSetKey : public QDialog {
     void FormKeyDown(std::uint16_t keyCode);
     void FormKeyPress(const QString& text);
     void FormKeyUp();
+    void ShowKeySound(std::uint16_t keyCode);
+    void SetKeyPanelColors(const QColor& panel, const QColor& text);
     void FormClose();
     void FocusKeyFile();
     void ClearFields();

@@ -1,6 +1,7 @@
 // The define-key dialog's controls: their places, texts, hints and settings. Controls on the
 // framed group are placed from its top-left corner, the others from the window's.
 
+#include <QLabel>
 #include <QTimer>
 
 #include "app/TImage.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr QSize kWindowSize(319, 330);
 constexpr QRect kGroupGeometry(11, 43, 294, 238);
 constexpr int kEditHeight = 21;
+constexpr QRect kKeySoundGeometry(3, 34, 162, 14);  // inside the key panel's bevel
 constexpr QSize kPictureSize(32, 32);
 constexpr QSize kButtonSize(73, 25);
 constexpr int kTimerIntervalMs = 500;
@@ -101,6 +103,13 @@ void TFrmSetKey::CreateKeyControls() {
     PanelTecla->SetCaption(QStringLiteral("Clique para Definir a Tecla"));
     PanelTecla->setEnabled(false);
     connect(PanelTecla, &platform::FlatPanel::Clicked, this, &TFrmSetKey::PanelTeclaClick);
+    // Along the panel's bottom, under its one-line caption; a click on it is the panel's.
+    LBL_KeySound = new QLabel(PanelTecla);
+    LBL_KeySound->setObjectName(QStringLiteral("LBL_KeySound"));
+    LBL_KeySound->setGeometry(kKeySoundGeometry);
+    LBL_KeySound->setAlignment(Qt::AlignCenter);
+    LBL_KeySound->setTextFormat(Qt::PlainText);
+    LBL_KeySound->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     LBL_Code = AddLabel(FlatPanel1, "LBL_Code", QStringLiteral("Code:"), {188, 154});
     Edit_KeyCode = AddEdit("Edit_KeyCode", {232, 194, 57, kEditHeight});

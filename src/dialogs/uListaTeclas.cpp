@@ -130,6 +130,7 @@ void TFrmListaTeclas::FormShow() {
         const std::string& line = (*KeyList)[i];
         auto* item = new QListWidgetItem(QString::fromStdString(KeyListItemText(line)));
         item->setData(kPathRole, QString::fromStdString(std::string(KeyPathText(line))));
+        item->setToolTip(KeyListItemHint(line));
         FlatListBox1->addItem(item);
     }
     SetMenuStates(false);

@@ -1,6 +1,7 @@
 #pragma once
 // The key list dialog TFrmListaTeclas: every binding of the key map, one item per line, with
-// the key's code, its character when that is a digit or a letter, and the sound's path. From
+// the key's code, its character when that is a digit or a letter, and the sound's path; each
+// item's hint names the key and the sound's file. From
 // the list's popup menu the user deletes the selected bindings (lines, Keys.txt and channels)
 // or copies the path of the item clicked last. Created once at start and shown modally, centred
 // on the screen; the list is rebuilt from KeyList at each showing, and the window grows below

@@ -1,9 +1,12 @@
 #include "dialogs/uListaTeclasItem.h"
 
+#include <QFileInfo>
 #include <cstdint>
+#include <limits>
 
 #include "app/KeyMap.h"
 #include "app/uRotinas.h"
+#include "platform/gui/VirtualKeys.h"
 
 namespace {
 
@@ -20,6 +23,14 @@ std::string CharacterMark(std::string_view code) {
     return std::string(" {") + character + "} ";
 }
 
+QString KeyName(std::string_view code) {
+    const auto value = TryStrToInt(code);
+    if (!value || *value < 0 || *value > std::numeric_limits<std::uint16_t>::max()) {
+        return QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size()));
+    }
+    return platform::VirtualKeyName(static_cast<std::uint16_t>(*value));
+}
+
 }  // namespace
 
 std::string KeyListItemText(std::string_view line) {
@@ -28,4 +39,9 @@ std::string KeyListItemText(std::string_view line) {
     text += CharacterMark(code);
     text += KeyPathText(line);
     return text;
+}
+
+QString KeyListItemHint(std::string_view line) {
+    const QString file = QString::fromStdString(ResolveKeyPath(std::string(KeyPathText(line))));
+    return KeyName(KeyCodeText(line)) + ": " + QFileInfo(file).fileName() + "\n" + file;
 }

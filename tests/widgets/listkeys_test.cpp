@@ -151,6 +151,30 @@ class ListKeysTest : public QObject {
         QVERIFY(stage.Boxes().Boxes().empty());
     }
 
+    // The rows stay as they are; each one's hint names the key and the sound's file, then the
+    // file's whole path, a relative one taken from the program's folder.
+    void itemHintNamesTheKeyAndTheSoundsFile_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("hint");  // "<program>" stands for the program folder
+        QTest::newRow("Space, relative path") << "32;kit/kick.wav"
+                                              << "Space: kick.wav\n<program>kit/kick.wav";
+        QTest::newRow("letter, absolute path") << "68;/sons/caixa.wav"
+                                               << "D: caixa.wav\n/sons/caixa.wav";
+        QTest::newRow("hexadecimal code") << "$41;/sons/a.wav"
+                                          << "A: a.wav\n/sons/a.wav";
+        QTest::newRow("not a whole number") << "X;/sons/a.wav"
+                                            << "X: a.wav\n/sons/a.wav";
+    }
+
+    void itemHintNamesTheKeyAndTheSoundsFile() {
+        QFETCH(QString, line);
+        QFETCH(QString, hint);
+        Stage stage;
+        stage.Open({line.toStdString()});
+        hint.replace("<program>", QString::fromStdString(stage.Program().Folder().Path()));
+        QCOMPARE(stage.Dialog().FlatListBox1->item(0)->toolTip(), hint);
+    }
+
     void itemShowsTheCodeItsCharacterAndThePath_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("item");
