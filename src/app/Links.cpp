@@ -6,11 +6,20 @@
 
 #include "app/ShippedLanguages.h"
 #include "app/uRotinas.h"
+#include "platform/gui/MessageBox.h"
+#include "platform/gui/ShellOpener.h"
 
 namespace {
 
 constexpr char kHelpPage[] = "doc/index.html";
 constexpr char kSoundSetupSection[] = "som";
+
+// A file address is shown as its path, which the user can look for; any other address as
+// it is.
+QString ShownLocation(const QString& target) {
+    const QUrl address(target, QUrl::TolerantMode);
+    return address.isLocalFile() ? address.toLocalFile() : target;
+}
 
 }  // namespace
 
@@ -39,4 +48,11 @@ QString SoundSetupHelpAddress() {
     QUrl page = QUrl::fromLocalFile(HelpPagePath());
     page.setFragment(QString::fromLatin1(kSoundSetupSection));
     return page.toString(QUrl::FullyEncoded);
+}
+
+void OpenLink(QWidget* parent, const QString& verb, const QString& target) {
+    if (platform::ShellOpen(parent, verb, target)) return;
+    platform::Service<platform::MessageBox>::Get().ShowError(
+        QString::fromStdString(STR_ERROR),
+        QString::fromStdString(STR_CANNOT_OPEN) + ":\r" + ShownLocation(target));
 }

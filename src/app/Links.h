@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // A developer as the About box shows them: the name (a mail link), the nickname behind the
 // logo and the mail address.
 struct TDeveloper {
@@ -38,3 +40,7 @@ QString HelpPagePath();
 // That help page's section on setting up sound output, as a file address with its fragment;
 // every help page has the same sections under the same names.
 QString SoundSetupHelpAddress();
+
+// Hands `target` (a path or an address) to the desktop; when the desktop has nothing to open
+// it with, an error box says so and names where it lies (the path, the address).
+void OpenLink(QWidget* parent, const QString& verb, const QString& target);

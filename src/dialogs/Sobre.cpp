@@ -6,7 +6,6 @@
 #include "platform/gui/FlatButton.h"
 #include "platform/gui/Pictures.h"
 #include "platform/gui/PlainLabel.h"
-#include "platform/gui/ShellOpener.h"
 #include "platform/gui/SkinnedFrame.h"
 
 TFrmSobre* FrmSobre = nullptr;
@@ -30,7 +29,7 @@ void SetTextColor(QWidget* widget, const QColor& color) {
 }
 
 void OpenMail(const TDeveloper& developer) {
-    platform::ShellOpen(kDesktop, QStringLiteral("open"), MailLink(developer));
+    OpenLink(kDesktop, QStringLiteral("open"), MailLink(developer));
 }
 
 }  // namespace
@@ -133,11 +132,11 @@ void TFrmSobre::Label3Click() {
 }
 
 void TFrmSobre::Label4Click() {
-    platform::ShellOpen(this, QString(), QString::fromUtf8(kCommunitySite));
+    OpenLink(this, QString(), QString::fromUtf8(kCommunitySite));
 }
 
 void TFrmSobre::Label5Click() {
-    platform::ShellOpen(this, QString(), QString::fromUtf8(kProductPage));
+    OpenLink(this, QString(), QString::fromUtf8(kProductPage));
 }
 
 void TFrmSobre::BtnOKClick() {

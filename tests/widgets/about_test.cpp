@@ -41,13 +41,17 @@ class ShellCalls final : public platform::ShellOpener {
     ShellCalls(const ShellCalls&) = delete;
     ShellCalls& operator=(const ShellCalls&) = delete;
 
-    void Open(QWidget* parent, const QString& verb, const QString& target) override {
+    bool Open(QWidget* parent, const QString& verb, const QString& target) override {
         calls_.push_back({parent, verb, target});
+        return opens_;
     }
     const std::vector<Call>& Calls() const { return calls_; }
+    // From now on the desktop has nothing to open a target with (no xdg-open, no browser).
+    void FailFromNowOn() { opens_ = false; }
 
   private:
     std::vector<Call> calls_;
+    bool opens_ = true;
     platform::Service<platform::ShellOpener>::Replacement replacement_{*this};
 };
 
@@ -78,7 +82,7 @@ class Stage {
     TFrmCenter& Window() { return window_; }
     TFrmSobre& Dialog() { return dialog_; }
     const ProgramFolder& Program() const { return program_; }
-    const ShellCalls& Shell() const { return shell_; }
+    ShellCalls& Shell() { return shell_; }
     const MessageBoxRecorder& Boxes() const { return boxes_; }
 
     QWidget* OwnerWidget(Owner owner) {
@@ -204,6 +208,43 @@ class AboutTest : public QObject {
                  QString::fromStdString(stage.Program().File("doc/index.html")));
         QCOMPARE(opened.fragment(), page.section('#', 1));
         QVERIFY(stage.Boxes().Boxes().empty());
+    }
+
+    void aLinkThatNothingOpensIsNamedInAnErrorBox_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("location");  // "<program>" stands for the program folder
+        QTest::newRow("developer's mail") << "Label2"
+                                          << "mailto:audio@batukey.example.org?Subject=Batukey";
+        QTest::newRow("community") << "Label4"
+                                   << "https://comunidade.example.org/";
+        QTest::newRow("Ajuda › Geral") << "Geral2"
+                                       << "<program>doc/index.html";
+        QTest::newRow("sound emblem, a file address") << "Img_DirectX"
+                                                      << "<program>doc/index.html";
+    }
+
+    // Without xdg-open or a browser the desktop opens nothing: a box names what and where.
+    void aLinkThatNothingOpensIsNamedInAnErrorBox() {
+        QFETCH(QString, control);
+        QFETCH(QString, location);
+        Stage stage;
+        stage.Shell().FailFromNowOn();
+        stage.Window().show();
+        stage.Dialog().show();
+        if (auto* item = stage.Window().findChild<QAction*>(control)) {
+            item->trigger();
+        } else if (auto* picture = stage.Window().findChild<QWidget*>(control)) {
+            Click(picture);
+        } else {
+            Click(stage.Dialog().findChild<QWidget*>(control));
+        }
+
+        QCOMPARE(stage.Shell().Calls().size(), 1u);
+        QCOMPARE(stage.Boxes().Boxes().size(), 1u);
+        QCOMPARE(stage.Boxes().Boxes()[0].caption, QStringLiteral("Erro"));
+        location.replace("<program>", QString::fromStdString(stage.Program().Folder().Path()));
+        QCOMPARE(stage.Boxes().Boxes()[0].text,
+                 QStringLiteral("O sistema não tem um programa para abrir:\r") + location);
     }
 
     void helpLinksFollowTheAppliedLanguage_data() {

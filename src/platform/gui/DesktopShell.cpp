@@ -13,8 +13,8 @@ QUrl DesktopShell::TargetUrl(const QString& target) {
 }
 
 // The desktop knows one action per kind of target: the default verb and "open" are the same.
-void DesktopShell::Open(QWidget*, const QString&, const QString& target) {
-    QDesktopServices::openUrl(TargetUrl(target));
+bool DesktopShell::Open(QWidget*, const QString&, const QString& target) {
+    return QDesktopServices::openUrl(TargetUrl(target));
 }
 
 }  // namespace platform

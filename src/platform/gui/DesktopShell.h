@@ -9,7 +9,7 @@ namespace platform {
 
 class DesktopShell : public ShellOpener {
   public:
-    void Open(QWidget* parent, const QString& verb, const QString& target) override;
+    bool Open(QWidget* parent, const QString& verb, const QString& target) override;
 
     // The address for a target: one that starts with a scheme ("https:", "mailto:") is an
     // address; anything else is a file path.

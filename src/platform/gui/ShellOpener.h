@@ -14,17 +14,18 @@ namespace platform {
 class ShellOpener {
   public:
     virtual ~ShellOpener() = default;
-    // `verb` is empty for the default action or "open"; whether the target opened is not
-    // reported, as the desktop shows its own messages.
-    virtual void Open(QWidget* parent, const QString& verb, const QString& target) = 0;
+    // `verb` is empty for the default action or "open". False when the desktop has nothing
+    // to open the target with (no xdg-open, no browser); once handed over, the program the
+    // desktop chose shows its own messages.
+    virtual bool Open(QWidget* parent, const QString& verb, const QString& target) = 0;
 };
 
 // The desktop's opener (DesktopShell.h).
 template <>
 ShellOpener& Service<ShellOpener>::Real();
 
-inline void ShellOpen(QWidget* parent, const QString& verb, const QString& target) {
-    Service<ShellOpener>::Get().Open(parent, verb, target);
+inline bool ShellOpen(QWidget* parent, const QString& verb, const QString& target) {
+    return Service<ShellOpener>::Get().Open(parent, verb, target);
 }
 
 }  // namespace platform
