@@ -57,6 +57,8 @@ void ApplyToMainWindow(const TIniFile& file, TFrmCenter& window) {
     SetMenuCaption({window.Opes1->menuAction()}, Text(file, "STR_MENU_OPTIONS", "Opções"));
     SetMenuCaption({window.menudevices->menuAction()},
                    Text(file, "STR_MENU_DEVICES", "Dispositivos de Áudio"));
+    SetMenuCaption({window.RepetirTecla1},
+                   Text(file, "STR_MENU_REPEATKEY", "Repetir ao segurar a tecla"));
     SetMenuCaption({window.DefinirTecla1, window.DefinirTecla2},
                    Text(file, "STR_MENU_SETKEY", "Definir Tecla"));
     SetMenuCaption({window.ListarTeclas1, window.ListarTeclas2},

@@ -26,7 +26,6 @@
 #include "platform/gui/MenuStyle.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/Pictures.h"
-#include "platform/gui/ShellOpener.h"
 #include "platform/gui/SkinnedFrame.h"
 #include "platform/gui/VirtualKeys.h"
 #include "platform/system/ProgramFolders.h"
@@ -166,6 +165,7 @@ void TFrmCenter::PlaceOnDesktopCentre() {
 }
 
 void TFrmCenter::FormCreate() {
+    RepetirTecla1->setChecked(RepeatHeldKey);
     CreateDeviceItems();
     const platform::ProgramFolders folders = platform::FindProgramFolders();
     AppPath = folders.data;
@@ -178,8 +178,9 @@ void TFrmCenter::FormCreate() {
     LoadKeys();
 }
 
-// One radio item per output device, the first one (the mixer's initial device) checked.
-// Without any device the submenu stays empty.
+// One radio item per output device. The device chosen last time is chosen again when the
+// system still lists it; otherwise the first one (the system's default) is checked. Without
+// any device the submenu stays empty.
 void TFrmCenter::CreateDeviceItems() {
     for (std::int32_t i = 0; i < DSMixer1.DeviceCount(); ++i) {
         QAction* item = menudevices->addAction(
@@ -188,7 +189,20 @@ void TFrmCenter::CreateDeviceItems() {
         item->setData(i);
         DeviceItems->addAction(item);
     }
-    if (!DeviceItems->actions().isEmpty()) DeviceItems->actions().first()->setChecked(true);
+    if (QAction* item = RememberedDeviceItem()) {
+        DSMixer1.SetDeviceIndex(item->data().toInt());
+        item->setChecked(true);
+    }
+}
+
+// The item of the remembered device, else the first item; nullptr without devices. The
+// default is first and has no description of its own to remember.
+QAction* TFrmCenter::RememberedDeviceItem() const {
+    const QList<QAction*> items = DeviceItems->actions();
+    for (qsizetype i = 1; i < items.size() && !OutputDevice.empty(); ++i) {
+        if (DSMixer1.DeviceNames(items[i]->data().toInt()) == OutputDevice) return items[i];
+    }
+    return items.isEmpty() ? nullptr : items.first();
 }
 
 // The load stops at the first file that exists but cannot be played; the lines after it stay
@@ -230,6 +244,8 @@ bool TFrmCenter::PlayKey(std::uint16_t keyCode) {
 // Qt's event delivery does not unwind cleanly, so an error of a key press (an output device
 // that cannot be opened) goes to the general error report from here instead of escaping.
 void TFrmCenter::keyPressEvent(QKeyEvent* event) {
+    // A held key is one strike unless the user wants the keyboard's repeats played.
+    if (!RepeatHeldKey && keyRepeats_.IsRepeat(*event)) return;
     try {
         FormKeyDown(platform::VirtualKeyCode(event));
     } catch (const std::exception& error) {
@@ -238,6 +254,7 @@ void TFrmCenter::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFrmCenter::keyReleaseEvent(QKeyEvent* event) {
+    keyRepeats_.Released(*event);
     if (platform::IsRealRelease(event)) FormKeyUp();
 }
 
@@ -256,10 +273,19 @@ void TFrmCenter::Timer1Timer() {
     gif->SetAnimate(false);
 }
 
+// The choice, remembered by the device's description, reaches the settings file when the
+// program closes.
 void TFrmCenter::DeviceMenuClick(QAction* item) {
-    DSMixer1.SetDeviceIndex(item->data().toInt());
+    const std::int32_t index = item->data().toInt();
+    DSMixer1.SetDeviceIndex(index);
     DSMixer1.Close();
     item->setChecked(true);
+    OutputDevice = index == 0 ? std::string() : DSMixer1.DeviceNames(index);
+}
+
+// The choice reaches the settings file when the program closes.
+void TFrmCenter::RepetirTecla1Click(bool checked) {
+    RepeatHeldKey = checked;
 }
 
 void TFrmCenter::Exit1Click() {
@@ -283,7 +309,7 @@ void TFrmCenter::ArquivodeIdioma1Click() {
 }
 
 void TFrmCenter::Geral2Click() {
-    platform::ShellOpen(this, QString(), HelpPagePath());
+    OpenLink(this, QString(), HelpPagePath());
 }
 
 void TFrmCenter::Sobre1Click() {
@@ -291,7 +317,7 @@ void TFrmCenter::Sobre1Click() {
 }
 
 void TFrmCenter::Img_DirectXClick() {
-    platform::ShellOpen(this, QString(), SoundSetupHelpAddress());
+    OpenLink(this, QString(), SoundSetupHelpAddress());
 }
 
 void TFrmCenter::resizeEvent(QResizeEvent*) {

@@ -4,11 +4,14 @@
 // struck. It owns the mixer, builds the output device menu, loads the key map and makes its
 // channels at creation, and releases them at close. Closing it ends the program.
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/RecordingMixer.h"
+#include "platform/gui/KeyRepeats.h"
 #include "platform/gui/OpenFileDialog.h"
 
 class QAction;
@@ -57,6 +60,7 @@ class TFrmCenter : public QWidget {
     QAction* Sair2;
     QMenu* Opes1;
     QMenu* menudevices;
+    QAction* RepetirTecla1;  // checked while a held key plays again at each keyboard repeat
     QAction* N1;
     QAction* DefinirTecla2;
     QAction* ListarTeclas1;
@@ -84,8 +88,10 @@ class TFrmCenter : public QWidget {
     QAction* N3;
     QAction* Sair1;
 
-    // A red dot in the bottom bar while a take records.
+    // A red dot at the right end of the bottom bar while a take records, its running time
+    // beside it.
     QLabel* RecordMark;
+    QLabel* RecordTime;
     // Looks for a take the writer gave up and a saved retro span.
     QTimer* RecordTimer;
 
@@ -106,6 +112,7 @@ class TFrmCenter : public QWidget {
     // Switches the output to the item's device: every sound stops and the next key press
     // opens the device.
     void DeviceMenuClick(QAction* item);
+    void RepetirTecla1Click(bool checked);
     // Stops the drummer on its first frame; the timer goes on ticking.
     void Timer1Timer();
     // Starts a take in the recordings folder, or stops the one recording.
@@ -138,14 +145,19 @@ class TFrmCenter : public QWidget {
 
     void FormCreate();
     void CreateDeviceItems();
+    QAction* RememberedDeviceItem() const;
     void LoadKeys();
     void FormKeyDown(std::uint16_t keyCode);
     void FormKeyUp();
     void FormClose();
     void StartTake();
     void StopTake();
+    void ShowTakeTime();
+    void ShowSaved(const std::vector<std::string>& paths);
 
     bool closed_ = false;
+    QElapsedTimer takeClock_;
+    platform::KeyRepeats keyRepeats_;
 };
 
 extern TFrmCenter* FrmCenter;

@@ -1,11 +1,12 @@
-// The main window's recording: the menu Gravação, the red dot of a take, and the messages of a
-// take that could not be written or lost sound.
+// The main window's recording: the menu Gravação, the red dot of a take and its running time,
+// where a saved take went, and the messages of a take that could not be written or lost sound.
 
 #include <QAction>
 #include <QLabel>
 #include <chrono>
 #include <filesystem>
 
+#include "app/Links.h"
 #include "app/Unit1.h"
 #include "app/uRotinas.h"
 #include "platform/gui/FlatPanel.h"
@@ -19,6 +20,8 @@ namespace {
 // Less than this is not worth a message.
 constexpr double kReportedLossSeconds = 0.05;
 constexpr int kMarkSize = 13;
+constexpr int kTimeWidth = 52;
+constexpr int kTimePixelSize = 11;
 
 record::RecordFileType TakeFileType() {
     return QString::fromStdString(RecordFormat)
@@ -49,6 +52,17 @@ void ShowCannotWrite(const std::string& reason) {
                                            "\r\r" + reason));
 }
 
+// "m:ss", with the hours in front once there are any ("1:02:03").
+QString TakeTimeText(qint64 milliseconds) {
+    const qint64 seconds = milliseconds / 1000;
+    const QString minutesAndSeconds =
+        QStringLiteral("%1:%2").arg(seconds / 60 % 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    if (seconds < 3600) return minutesAndSeconds;
+    return QStringLiteral("%1:%2")
+        .arg(seconds / 3600)
+        .arg(minutesAndSeconds.rightJustified(5, '0'));
+}
+
 }  // namespace
 
 void TFrmCenter::CreateRecordMark() {
@@ -58,6 +72,16 @@ void TFrmCenter::CreateRecordMark() {
     RecordMark->setAlignment(Qt::AlignCenter);
     RecordMark->setGeometry(FlatPanel1->width() - kMarkSize - 2, 1, kMarkSize, kMarkSize);
     RecordMark->hide();
+
+    RecordTime = new QLabel(FlatPanel1);
+    RecordTime->setObjectName(QStringLiteral("RecordTime"));
+    RecordTime->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    QFont font = RecordTime->font();
+    font.setPixelSize(kTimePixelSize);
+    RecordTime->setFont(font);
+    RecordTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    RecordTime->setGeometry(RecordMark->x() - kTimeWidth, 0, kTimeWidth, FlatPanel1->height());
+    RecordTime->hide();
 }
 
 void TFrmCenter::ShowRecordState() {
@@ -66,6 +90,12 @@ void TFrmCenter::ShowRecordState() {
     Gravar1->setText(
         platform::PlainMenuText(QString::fromStdString(recording ? REC_STOP : REC_START)));
     RecordMark->setVisible(recording);
+    RecordTime->setVisible(recording);
+    if (recording) ShowTakeTime();
+}
+
+void TFrmCenter::ShowTakeTime() {
+    RecordTime->setText(TakeTimeText(takeClock_.elapsed()));
 }
 
 void TFrmCenter::Gravar1Click() {
@@ -78,6 +108,7 @@ void TFrmCenter::Gravar1Click() {
 }
 
 void TFrmCenter::StartTake() {
+    takeClock_.start();
     try {
         DSMixer1.Recorder()->Start(NewRecordingPath(), TakeFileType());
     } catch (const record::RecordFileError& error) {
@@ -86,14 +117,31 @@ void TFrmCenter::StartTake() {
     ShowRecordState();
 }
 
-// A loss is reported once the take is closed; a take the disk refused names the folder.
+// A loss is reported once the take is closed; a take the disk refused names the folder. A
+// take that kept its files says where they went.
 void TFrmCenter::StopTake() {
     const record::TakeResult result = DSMixer1.Recorder()->Stop();
     ShowRecordState();
     if (!result.error.empty()) {
         ShowCannotWrite(result.error);
-    } else if (result.lostSeconds >= kReportedLossSeconds) {
+        return;
+    }
+    if (result.lostSeconds >= kReportedLossSeconds) {
         ShowRecordError(QString::fromStdString(RecordLossText(result.lostSeconds)));
+    }
+    if (!result.paths.empty()) ShowSaved(result.paths);
+}
+
+// The files, one a line, and a button that opens the folder of the first.
+void TFrmCenter::ShowSaved(const std::vector<std::string>& paths) {
+    QString text = QString::fromStdString(REC_SAVED) + ":";
+    for (const std::string& path : paths) text += "\r" + QString::fromStdString(path);
+    const bool openFolder = platform::Service<platform::MessageBox>::Get().ShowNotice(
+        QStringLiteral("Batukey"), text, QString::fromStdString(REC_OPEN_FOLDER));
+    if (openFolder) {
+        OpenLink(
+            this, QString(),
+            QString::fromStdString(std::filesystem::path(paths.front()).parent_path().string()));
     }
 }
 
@@ -106,8 +154,14 @@ void TFrmCenter::SalvarUltimos1Click() {
     }
 }
 
-// The choice reaches the settings file when the program closes.
+// The prompt opens in the recordings folder with its takes in sight, the folder being made
+// first when missing; one that cannot be made is named when a take needs it. The choice
+// reaches the settings file when the program closes.
 void TFrmCenter::PastaGravacoes1Click() {
+    try {
+        record::MakeRecordFolder(RecordFolder());
+    } catch (const record::RecordFileError&) {
+    }
     const std::optional<QString> chosen = platform::Service<platform::FolderPrompt>::Get().Ask(
         this, QString::fromStdString(RecordFolder().string()));
     if (chosen) RecordDir = chosen->toStdString();
@@ -117,9 +171,12 @@ void TFrmCenter::RecordTimerTimer() {
     record::Recorder* recorder = DSMixer1.Recorder();
     if (recorder == nullptr) return;
     if (recorder->TakeFailed() && recorder->Recording()) StopTake();
+    if (recorder->Recording()) ShowTakeTime();
     const std::optional<record::RetroResult> retro = recorder->RetroDone();
     if (!retro) return;
-    if (retro->outcome == record::RetroResult::Outcome::NoSound) {
+    if (retro->outcome == record::RetroResult::Outcome::Saved) {
+        ShowSaved({retro->path});
+    } else if (retro->outcome == record::RetroResult::Outcome::NoSound) {
         ShowRecordError(QString::fromStdString(REC_NO_SOUND));
     } else if (retro->outcome == record::RetroResult::Outcome::Failed) {
         ShowCannotWrite(retro->error);

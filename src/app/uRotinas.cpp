@@ -17,6 +17,8 @@ std::string OpenWaveDir;
 std::string RecordDir;
 std::string RecordFormat;
 int RetroMinutes = 5;
+bool RepeatHeldKey = false;
+std::string OutputDevice;
 std::string AppPath;
 std::string UserPath;
 
@@ -34,6 +36,9 @@ std::string REC_CANNOT_WRITE;
 std::string REC_LOST;
 std::string REC_DECIMAL_POINT;
 std::string REC_NO_SOUND;
+std::string STR_CANNOT_OPEN;
+std::string REC_SAVED;
+std::string REC_OPEN_FOLDER;
 
 namespace {
 
@@ -44,7 +49,7 @@ struct RuntimeText {
 };
 
 // In the order they are read.
-const std::array<RuntimeText, 14> kRuntimeTexts = {{
+const std::array<RuntimeText, 17> kRuntimeTexts = {{
     {"STR_OPEN_ALLFILES", &STR_OPEN_ALLFILES, "Todos"},
     {"SET_SETKEY", &SET_SETKEY, "Definir Teclas"},
     {"STR_CREATING_CHANNEL", &STR_CREATING_CHANNEL, "Criando canal..."},
@@ -60,6 +65,9 @@ const std::array<RuntimeText, 14> kRuntimeTexts = {{
     {"REC_LOST", &REC_LOST, "A gravação perdeu %1 s: o disco não acompanhou."},
     {"REC_DECIMAL_POINT", &REC_DECIMAL_POINT, ","},
     {"REC_NO_SOUND", &REC_NO_SOUND, "Não houve som nos últimos minutos."},
+    {"STR_CANNOT_OPEN", &STR_CANNOT_OPEN, "O sistema não tem um programa para abrir"},
+    {"REC_SAVED", &REC_SAVED, "Gravação salva em"},
+    {"REC_OPEN_FOLDER", &REC_OPEN_FOLDER, "Abrir pasta"},
 }};
 
 constexpr char kLanguageFileKey[] = "LanguageFile";
@@ -67,6 +75,8 @@ constexpr char kOpenWaveDirKey[] = "OpenWaveDir";
 constexpr char kRecordDirKey[] = "RecordDir";
 constexpr char kRecordFormatKey[] = "RecordFormat";
 constexpr char kRetroMinutesKey[] = "RetroMinutes";
+constexpr char kRepeatHeldKeyKey[] = "RepeatHeldKey";
+constexpr char kOutputDeviceKey[] = "OutputDevice";
 constexpr int kDefaultRetroMinutes = 5;
 constexpr int kMaxRetroMinutes = 60;
 
@@ -123,6 +133,15 @@ bool SettingsFileExists(const std::string& fileName) {
     return std::filesystem::exists(std::filesystem::symlink_status(fileName, ignored));
 }
 
+// A setting the user may never have touched is written once it differs from its default, or
+// when the file holds another value to replace; an untouched setting adds no line.
+void WriteChosen(TIniFile& settings, const char* key, const std::string& value,
+                 const std::string& defaultValue) {
+    if (value != defaultValue || settings.ReadString(ConfigSection, key, defaultValue) != value) {
+        settings.WriteString(ConfigSection, key, value);
+    }
+}
+
 }  // namespace
 
 std::string SettingsFileName() {
@@ -151,6 +170,9 @@ void LoadSettings() {
     RetroMinutes = std::clamp(TryStrToInt(settings.ReadString(ConfigSection, kRetroMinutesKey, ""))
                                   .value_or(kDefaultRetroMinutes),
                               0, kMaxRetroMinutes);
+    RepeatHeldKey =
+        TryStrToInt(settings.ReadString(ConfigSection, kRepeatHeldKeyKey, "")).value_or(0) != 0;
+    OutputDevice = settings.ReadString(ConfigSection, kOutputDeviceKey, "");
     ReadRuntimeTexts(TIniFile(LanguageFile));
 }
 
@@ -159,6 +181,8 @@ void SaveSettings() {
     settings.WriteString(ConfigSection, kLanguageFileKey, LanguageFile);
     settings.WriteString(ConfigSection, kOpenWaveDirKey, OpenWaveDir);
     if (!RecordDir.empty()) settings.WriteString(ConfigSection, kRecordDirKey, RecordDir);
+    WriteChosen(settings, kRepeatHeldKeyKey, RepeatHeldKey ? "1" : "0", "0");
+    WriteChosen(settings, kOutputDeviceKey, OutputDevice, "");
 }
 
 std::string RecordLossText(double seconds) {

@@ -27,6 +27,12 @@ extern std::string RecordDir;
 extern std::string RecordFormat;
 extern int RetroMinutes;
 
+// Whether a key held down plays again at each of the keyboard's repeats (off: a held key is
+// one strike), and the description of the output device chosen in the menu (empty: the
+// system's default). Written back only once they differ from their defaults.
+extern bool RepeatHeldKey;
+extern std::string OutputDevice;
+
 // The folder of the program's own data (lang/, doc/, kit/), which relative key map paths start
 // from, and the folder of the user's files (Keys.txt, the settings file), each with its
 // trailing '/'. Both are the program's folder unless it is installed or may not be written
@@ -49,6 +55,9 @@ extern std::string REC_CANNOT_WRITE;
 extern std::string REC_LOST;
 extern std::string REC_DECIMAL_POINT;
 extern std::string REC_NO_SOUND;
+extern std::string STR_CANNOT_OPEN;
+extern std::string REC_SAVED;
+extern std::string REC_OPEN_FOLDER;
 
 // REC_LOST for a recording that lost `seconds`: the seconds with one decimal, written with
 // REC_DECIMAL_POINT ("A gravação perdeu 0,4 s: ...").

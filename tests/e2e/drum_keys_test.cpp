@@ -177,6 +177,21 @@ TEST_F(DrumKeysTest, ARepeatedPressRestartsTheSoundFromItsBeginning) {
     expectPlaysOn(finder, kPadA, milliseconds(100), restart->time, "restarted");
 }
 
+// The keyboard repeats a held key many times a second; a drum pad strikes once.
+TEST_F(DrumKeysTest, AHeldKeyPlaysItsSoundOnceUnbroken) {
+    startWithPads({kPadA}, milliseconds(1500));
+    const auto pressed = desktop().keyDown(kPadA.key);
+    std::this_thread::sleep_for(milliseconds(1200));
+    desktop().keyUp(kPadA.key);
+    std::this_thread::sleep_for(milliseconds(500));
+    const OnsetFinder finder = stopRecording();
+    const auto start = expectStartsOnTime(finder, kPadA, pressed, "key held down");
+    ASSERT_TRUE(start);
+    for (const milliseconds offset : {milliseconds(300), milliseconds(700), milliseconds(1100)}) {
+        expectPlaysOn(finder, kPadA, offset, start->time, "held");
+    }
+}
+
 TEST_F(DrumKeysTest, ALongSoundPlaysUnbrokenToItsEndAndStops) {
     // Longer than the channel's 4-second ring, so it plays through several refills.
     const milliseconds length(5500);

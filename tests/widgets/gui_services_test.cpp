@@ -14,6 +14,7 @@
 #include "platform/gui/DesktopShell.h"
 #include "platform/gui/OpenFileDialog.h"
 #include "platform/gui/OpenFilePrompt.h"
+#include "platform/gui/QtFolderPrompt.h"
 #include "platform/gui/QtOpenFilePrompt.h"
 #include "platform/gui/ShellOpener.h"
 
@@ -35,10 +36,11 @@ struct PromptRecorder : platform::OpenFilePrompt {
 };
 
 struct ShellRecorder : platform::ShellOpener {
-    void Open(QWidget* parent, const QString& verb, const QString& target) override {
+    bool Open(QWidget* parent, const QString& verb, const QString& target) override {
         this->parent = parent;
         this->verb = verb;
         this->target = target;
+        return true;
     }
     QWidget* parent = nullptr;
     QString verb;
@@ -95,6 +97,7 @@ class GuiServicesTest : public QObject {
     void aSubstitutePromptReceivesTheRequest();
     void openTakesAFolderOnlyWhenFoldersMayBeChosen_data();
     void openTakesAFolderOnlyWhenFoldersMayBeChosen();
+    void folderPromptShowsTheFilesOfItsFolderAndChoosesAFolder();
 
     void shellTargetsBecomeAddresses_data();
     void shellTargetsBecomeAddresses();
@@ -224,6 +227,26 @@ void GuiServicesTest::openTakesAFolderOnlyWhenFoldersMayBeChosen() {
         QCOMPARE(chosen, std::nullopt);
         QCOMPARE(shownAfterOpen, kit);
     }
+}
+
+// The recordings folder is chosen here: its takes are in sight, and Choose answers with the
+// folder, never a file.
+void GuiServicesTest::folderPromptShowsTheFilesOfItsFolderAndChoosesAFolder() {
+    QTemporaryDir folder;
+    MakeFiles(folder, {"Batukey 2026-12-18 08-00-00.flac", "Batukey 2026-12-18 08-05-00.wav"});
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("old")));
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!fileDialog) return;
+        QTRY_COMPARE(ListedNames(*fileDialog).size(), 3);
+        listed = ListedNames(*fileDialog);
+        fileDialog->accept();
+    });
+    const std::optional<QString> chosen = platform::QtFolderPrompt().Ask(nullptr, folder.path());
+    QCOMPARE(listed, QStringList({"Batukey 2026-12-18 08-00-00.flac",
+                                  "Batukey 2026-12-18 08-05-00.wav", "old"}));
+    QCOMPARE(chosen, std::optional<QString>(QDir(folder.path()).absolutePath()));
 }
 
 void GuiServicesTest::shellTargetsBecomeAddresses_data() {

@@ -107,6 +107,10 @@ const std::map<std::string, QString> kDefaults = {
     {"REC_LOST", "A gravação perdeu %1 s: o disco não acompanhou."},
     {"REC_DECIMAL_POINT", ","},
     {"REC_NO_SOUND", "Não houve som nos últimos minutos."},
+    {"STR_MENU_REPEATKEY", "Repetir ao segurar a tecla"},
+    {"STR_CANNOT_OPEN", "O sistema não tem um programa para abrir"},
+    {"REC_SAVED", "Gravação salva em"},
+    {"REC_OPEN_FOLDER", "Abrir pasta"},
 };
 
 // The text a language file gives each key.
@@ -197,11 +201,16 @@ const std::vector<Target>& Targets() {
         {"runtime REC_DECIMAL_POINT", [] { return Shown(REC_DECIMAL_POINT); },
          Key("REC_DECIMAL_POINT")},
         {"runtime REC_NO_SOUND", [] { return Shown(REC_NO_SOUND); }, Key("REC_NO_SOUND")},
+        {"runtime STR_CANNOT_OPEN", [] { return Shown(STR_CANNOT_OPEN); }, Key("STR_CANNOT_OPEN")},
+        {"runtime REC_SAVED", [] { return Shown(REC_SAVED); }, Key("REC_SAVED")},
+        {"runtime REC_OPEN_FOLDER", [] { return Shown(REC_OPEN_FOLDER); }, Key("REC_OPEN_FOLDER")},
         {"Arquivo1", [] { return Shown(FrmCenter->Arquivo1); }, Key("STR_MENU_FILE")},
         {"Sair1", [] { return Shown(FrmCenter->Sair1); }, Key("STR_MENU_EXIT")},
         {"Sair2", [] { return Shown(FrmCenter->Sair2); }, Key("STR_MENU_EXIT")},
         {"Opes1", [] { return Shown(FrmCenter->Opes1); }, Key("STR_MENU_OPTIONS")},
         {"menudevices", [] { return Shown(FrmCenter->menudevices); }, Key("STR_MENU_DEVICES")},
+        {"RepetirTecla1", [] { return Shown(FrmCenter->RepetirTecla1); },
+         Key("STR_MENU_REPEATKEY")},
         {"DefinirTecla1", [] { return Shown(FrmCenter->DefinirTecla1); }, Key("STR_MENU_SETKEY")},
         {"DefinirTecla2", [] { return Shown(FrmCenter->DefinirTecla2); }, Key("STR_MENU_SETKEY")},
         {"ListarTeclas1", [] { return Shown(FrmCenter->ListarTeclas1); }, Key("STR_MENU_LISTKEY")},

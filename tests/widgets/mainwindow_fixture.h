@@ -125,11 +125,17 @@ class ShellRecorder final : public platform::ShellOpener {
     ShellRecorder(const ShellRecorder&) = delete;
     ShellRecorder& operator=(const ShellRecorder&) = delete;
 
-    void Open(QWidget*, const QString&, const QString& target) override { targets_ << target; }
+    bool Open(QWidget*, const QString&, const QString& target) override {
+        targets_ << target;
+        return opens_;
+    }
     const QStringList& Targets() const { return targets_; }
+    // From now on the desktop has nothing to open a target with.
+    void FailFromNowOn() { opens_ = false; }
 
   private:
     QStringList targets_;
+    bool opens_ = true;
     platform::Service<platform::ShellOpener>::Replacement replacement_{*this};
 };
 

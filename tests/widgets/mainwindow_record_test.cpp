@@ -1,7 +1,7 @@
 // The main window's recording menu: Gravação after Opções, a take of what the manual device
-// rendered between two clicks of Gravar (checked, captioned and marked while it records), the
-// last minutes saved on request, the recordings folder chosen, and a folder that cannot be
-// written named in a message.
+// rendered between two clicks of Gravar (checked, captioned, marked and timed while it
+// records), the last minutes saved on request, where a saved file went, the recordings folder
+// chosen, and a folder that cannot be written named in a message.
 
 #include <QAction>
 #include <QLabel>
@@ -184,6 +184,67 @@ class MainWindowRecordTest : public QObject {
         window.close();
     }
 
+    void aTakeShowsItsRunningTimeBesideTheDot() {
+        Engine engine;
+        ProgramFolder program;
+        RecordDir = program.File("takes");
+        TFrmCenter window;
+        MessageBoxRecorder boxes;
+        QVERIFY(!window.RecordTime->isVisibleTo(&window));
+
+        window.Gravar1->trigger();
+        QVERIFY(window.RecordTime->isVisibleTo(&window));
+        QCOMPARE(window.RecordTime->text(), QStringLiteral("0:00"));
+        QTRY_COMPARE(window.RecordTime->text(), QStringLiteral("0:01"));
+        // At the bar's right end, left of the dot, leaving the bar's left half free.
+        QCOMPARE(window.RecordTime->parentWidget(), window.RecordMark->parentWidget());
+        QVERIFY(window.RecordTime->geometry().right() < window.RecordMark->x());
+        QVERIFY(window.RecordTime->x() > window.RecordMark->parentWidget()->width() / 2);
+
+        window.Gravar1->trigger();
+        QVERIFY(!window.RecordTime->isVisibleTo(&window));
+        window.close();
+    }
+
+    void aSavedFileSaysWhereItWentAndOpensItsFolder_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("openFolder");
+        QTest::newRow("take, OK") << "Gravar1" << false;
+        QTest::newRow("take, open the folder") << "Gravar1" << true;
+        QTest::newRow("last minutes, open the folder") << "SalvarUltimos1" << true;
+    }
+
+    void aSavedFileSaysWhereItWentAndOpensItsFolder() {
+        QFETCH(QString, item);
+        QFETCH(bool, openFolder);
+        Engine engine;
+        ProgramFolder program;
+        program.WriteSound("a.wav", 1);
+        program.WriteKeys({"65;a.wav"});
+        RecordDir = program.File("takes");
+        TFrmCenter window;
+        MessageBoxRecorder boxes;
+        ShellRecorder shell;
+        if (openFolder) boxes.ChooseNoticeActions();
+        QAction* command = window.findChild<QAction*>(item);
+
+        if (command == window.Gravar1) command->trigger();
+        QTest::keyPress(&window, Qt::Key_A);
+        engine.Sound().Stream().RenderInt16(kBlock);
+        command->trigger();
+        QTRY_COMPARE(boxes.Notices().size(), std::size_t{1});
+        const QStringList files = Recordings(RecordDir);
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(boxes.Notices()[0].text, QStringLiteral("Gravação salva em:\r") +
+                                              QString::fromStdString(RecordDir) + "/" +
+                                              files.first());
+        QCOMPARE(boxes.NoticeActions(), QStringList("Abrir pasta"));
+        QCOMPARE(shell.Targets(),
+                 openFolder ? QStringList(QString::fromStdString(RecordDir)) : QStringList());
+        QVERIFY(boxes.Boxes().empty());
+        window.close();
+    }
+
     void recordingsFolderIsChosenAndKept() {
         Engine engine;
         ProgramFolder program;
@@ -193,6 +254,7 @@ class MainWindowRecordTest : public QObject {
 
         window.PastaGravacoes1->trigger();
         QCOMPARE(answer.Asked(), QString::fromStdString(program.File("takes")));
+        QVERIFY(program.Folder().Exists("takes"));  // made, so the prompt opens in it
         QCOMPARE(RecordDir, program.File("elsewhere"));
         window.close();
         QVERIFY(

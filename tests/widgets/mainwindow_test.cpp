@@ -124,6 +124,7 @@ class MainWindowTest : public QObject {
         QTest::keyPress(&window, Qt::Key_A);
         QVERIFY(Holds(engine.RenderLeft(kBlock), a));
         if (autoRepeat) {
+            window.RepetirTecla1->trigger();  // a held key is one strike unless chosen
             SendAutoRepeat(window, QEvent::KeyRelease, Qt::Key_A);
             SendAutoRepeat(window, QEvent::KeyPress, Qt::Key_A);
         } else {

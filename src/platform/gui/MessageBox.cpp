@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace platform {
 namespace {
@@ -11,14 +12,26 @@ QString WithLineFeeds(QString text) {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
 }
 
+void Run(QMessageBox& box) {
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
 class QtMessageBox final : public MessageBox {
   public:
     void ShowError(const QString& caption, const QString& text) override {
         QMessageBox box(QMessageBox::Critical, caption, WithLineFeeds(text), QMessageBox::Ok,
                         QApplication::activeWindow());
-        box.setTextFormat(Qt::PlainText);
-        box.setWindowModality(Qt::ApplicationModal);
-        box.exec();
+        Run(box);
+    }
+
+    bool ShowNotice(const QString& caption, const QString& text, const QString& action) override {
+        QMessageBox box(QMessageBox::Information, caption, WithLineFeeds(text), QMessageBox::Ok,
+                        QApplication::activeWindow());
+        const QPushButton* actionButton = box.addButton(action, QMessageBox::ActionRole);
+        Run(box);
+        return box.clickedButton() == actionButton;
     }
 };
 

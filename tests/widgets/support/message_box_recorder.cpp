@@ -3,3 +3,10 @@
 void MessageBoxRecorder::ShowError(const QString& caption, const QString& text) {
     boxes_.push_back({caption, text});
 }
+
+bool MessageBoxRecorder::ShowNotice(const QString& caption, const QString& text,
+                                    const QString& action) {
+    notices_.push_back({caption, text});
+    noticeActions_ << action;
+    return chooseAction_;
+}
