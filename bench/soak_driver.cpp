@@ -69,6 +69,8 @@ class ErrorCounter final : public platform::MessageBox {
         ++count;
         std::printf("error box: %s: %s\n", qPrintable(caption), qPrintable(text));
     }
+    // Notices are no errors: answered with OK.
+    bool ShowNotice(const QString&, const QString&, const QString&) override { return false; }
     int count = 0;
 };
 

@@ -241,7 +241,7 @@ void GuiServicesTest::folderPromptShowsTheFilesOfItsFolderAndChoosesAFolder() {
         if (!fileDialog) return;
         QTRY_COMPARE(ListedNames(*fileDialog).size(), 3);
         listed = ListedNames(*fileDialog);
-        fileDialog->accept();
+        fileDialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
     });
     const std::optional<QString> chosen = platform::QtFolderPrompt().Ask(nullptr, folder.path());
     QCOMPARE(listed, QStringList({"Batukey 2026-12-18 08-00-00.flac",

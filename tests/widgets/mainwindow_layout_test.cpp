@@ -124,6 +124,7 @@ class MainWindowLayoutTest : public QObject {
             "  menudevices=Dispositivos de Áudio",
             "    =Padrão do sistema",
             "    =Speakers",
+            "  RepetirTecla1=Repetir ao segurar a tecla",
             "  N1",
             "  DefinirTecla2=Definir Tecla",
             "  ListarTeclas1=Listar Teclas",
