@@ -190,10 +190,11 @@ void TFrmSetKey::FormKeyUp() {
     if (capturing_) EndKeyCapture();
 }
 
-// Esc does not close the dialog, so it can be captured like any other key.
+// Esc closes the dialog as Fechar does, emptying its fields; while a key is being captured it
+// is captured like any other key instead.
 void TFrmSetKey::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) return;
-    QDialog::keyPressEvent(event);
+    if (event->key() != Qt::Key_Escape) return QDialog::keyPressEvent(event);
+    if (!capturing_) close();
 }
 
 // ---- the file ----

@@ -95,6 +95,7 @@ class TFrmSetKey : public QDialog {
     void CreateKeyControls();
     void CreateButtons();
     void SetTabOrder();
+    void FitKeyLabels();
     platform::PlainLabel* AddLabel(QWidget* parent, const char* name, const QString& caption,
                                    QPoint place);
     TImage* AddPicture(const char* name, const char* picture, QPoint place);

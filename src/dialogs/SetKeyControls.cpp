@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/TImage.h"
 #include "app/Unit1.h"
@@ -20,6 +21,13 @@ namespace {
 
 constexpr QSize kWindowSize(319, 330);
 constexpr QRect kGroupGeometry(11, 43, 294, 238);
+constexpr QRect kPanelGeometry(25, 191, 168, 50);
+// The key fields' labels start here on the group, unless their texts need more room before
+// the edits; the key panel then gives up width on its right, down to a minimum.
+constexpr int kKeyLabelsLeft = 188;
+constexpr int kLabelToEditGap = 2;
+constexpr int kPanelToLabelsGap = 4;
+constexpr int kPanelMinWidth = 100;
 constexpr int kEditHeight = 21;
 constexpr QRect kKeySoundGeometry(3, 34, 162, 14);  // inside the key panel's bevel
 constexpr QSize kPictureSize(32, 32);
@@ -98,7 +106,7 @@ void TFrmSetKey::CreateKeyControls() {
 
     PanelTecla = new platform::FlatPanel(suiFrmSetKey);
     PanelTecla->setObjectName(QStringLiteral("PanelTecla"));
-    PanelTecla->setGeometry(25, 191, 168, 50);
+    PanelTecla->setGeometry(kPanelGeometry);
     PanelTecla->SetEdge(platform::FlatPanel::Edge::LoweredInnerBevel);
     PanelTecla->SetCaption(QStringLiteral("Clique para Definir a Tecla"));
     PanelTecla->setEnabled(false);
@@ -111,19 +119,36 @@ void TFrmSetKey::CreateKeyControls() {
     LBL_KeySound->setTextFormat(Qt::PlainText);
     LBL_KeySound->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    LBL_Code = AddLabel(FlatPanel1, "LBL_Code", QStringLiteral("Code:"), {188, 154});
+    LBL_Code = AddLabel(FlatPanel1, "LBL_Code", QStringLiteral("Code:"), {kKeyLabelsLeft, 154});
     Edit_KeyCode = AddEdit("Edit_KeyCode", {232, 194, 57, kEditHeight});
     Edit_KeyCode->setReadOnly(true);
     Edit_KeyCode->SetUpperCase(true);
-    LBL_Key = AddLabel(FlatPanel1, "LBL_Key", QStringLiteral("Tecla:"), {188, 181});
+    LBL_Key = AddLabel(FlatPanel1, "LBL_Key", QStringLiteral("Tecla:"), {kKeyLabelsLeft, 181});
     Edit_KeyChar = AddEdit("Edit_KeyChar", {232, 221, 57, kEditHeight});
     Edit_KeyChar->setReadOnly(true);
     Edit_KeyChar->SetUpperCase(true);
+    for (platform::PlainLabel* label : {LBL_Code, LBL_Key}) {
+        connect(label, &platform::PlainLabel::CaptionChanged, this, &TFrmSetKey::FitKeyLabels);
+    }
+    FitKeyLabels();
 
     // Wrapped inside the group, so no font runs it past the group's edge.
     LBL_Click = AddLabel(FlatPanel1, "LBL_Click", QString(), {16, 209});
     LBL_Click->SetWrapWidth(kGroupTextRight - 16);
     LBL_Click->SetCaption(QStringLiteral("Clique em Criar para unir o som a tecla selecionada."));
+}
+
+// Each text is shown whole, however long a language makes it: the labels end before their
+// edits, and the key panel leaves them room.
+void TFrmSetKey::FitKeyLabels() {
+    const int editsLeft = Edit_KeyCode->x() - FlatPanel1->x();
+    const int widest = std::max(LBL_Code->width(), LBL_Key->width());
+    const int left = std::min(kKeyLabelsLeft, editsLeft - kLabelToEditGap - widest);
+    LBL_Code->move(left, LBL_Code->y());
+    LBL_Key->move(left, LBL_Key->y());
+    const int panelWidth = FlatPanel1->x() + left - kPanelToLabelsGap - kPanelGeometry.x();
+    PanelTecla->resize(std::clamp(panelWidth, kPanelMinWidth, kPanelGeometry.width()),
+                       kPanelGeometry.height());
 }
 
 void TFrmSetKey::CreateButtons() {

@@ -57,13 +57,6 @@ void ClickRow(platform::FlatListBox& list, int row, Qt::MouseButton button = Qt:
     QTest::mouseClick(list.viewport(), button, {}, list.visualItemRect(list.item(row)).center());
 }
 
-void RightClickRow(platform::FlatListBox& list, int row) {
-    ClickRow(list, row, Qt::RightButton);
-    const QPoint at = list.visualItemRect(list.item(row)).center();
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
-    QApplication::sendEvent(list.viewport(), &menuEvent);
-}
-
 QList<int> SelectedRows(const platform::FlatListBox& list) {
     QList<int> rows;
     for (int i = 0; i < list.count(); ++i) {
@@ -97,7 +90,8 @@ class GuiComponentsTest : public QObject {
     void menuTextsKeepAmpersandsAndBlanks();
 
     void listLeftClickTogglesAndMovesTheCurrentItem();
-    void listRightClickChangesNothingAndOpensThePopup();
+    void listRightClickTakesTheItemUnderThePointer_data();
+    void listRightClickTakesTheItemUnderThePointer();
     void listCurrentPositionSurvivesRefillAndRemovalKeepsSelection();
 
     void hintShowsItsTextAsPlainText_data();
@@ -346,7 +340,23 @@ void GuiComponentsTest::listLeftClickTogglesAndMovesTheCurrentItem() {
     QCOMPARE(list.ItemIndex(), 2);
 }
 
-void GuiComponentsTest::listRightClickChangesNothingAndOpensThePopup() {
+void GuiComponentsTest::listRightClickTakesTheItemUnderThePointer_data() {
+    QTest::addColumn<QList<int>>("selectedBefore");  // each clicked with the left button
+    QTest::addColumn<int>("rightClicked");           // -1: below the last item
+    QTest::addColumn<QList<int>>("selectedAfter");
+    QTest::addColumn<int>("currentAfter");
+    QTest::newRow("item outside the selection") << QList<int>{0, 1} << 2 << QList<int>{2} << 2;
+    QTest::newRow("item inside the selection") << QList<int>{0, 2} << 0 << QList<int>{0, 2} << 0;
+    QTest::newRow("nothing selected") << QList<int>{} << 1 << QList<int>{1} << 1;
+    QTest::newRow("no item there") << QList<int>{0, 1} << -1 << QList<int>{0, 1} << 1;
+}
+
+// The popup menu then acts on the item the user pointed at.
+void GuiComponentsTest::listRightClickTakesTheItemUnderThePointer() {
+    QFETCH(QList<int>, selectedBefore);
+    QFETCH(int, rightClicked);
+    QFETCH(QList<int>, selectedAfter);
+    QFETCH(int, currentAfter);
     platform::FlatListBox list(nullptr);
     list.resize(369, 157);
     list.addItems({"65 {A} a.wav", "66 {B} b.wav", "67 {C} c.wav"});
@@ -355,14 +365,18 @@ void GuiComponentsTest::listRightClickChangesNothingAndOpensThePopup() {
     list.SetPopupMenu(&popup);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
+    for (int row : selectedBefore) ClickRow(list, row);
     QSignalSpy clicks(&list, &platform::FlatListBox::Clicked);
-    ClickRow(list, 0);
 
-    RightClickRow(list, 2);
-    QCOMPARE(SelectedRows(list), QList<int>({0}));
-    QCOMPARE(list.ItemIndex(), 0);
-    QCOMPARE(list.currentRow(), 0);
-    QCOMPARE(clicks.count(), 1);
+    const QPoint at = rightClicked >= 0
+                          ? list.visualItemRect(list.item(rightClicked)).center()
+                          : QPoint(20, list.viewport()->height() - 5);
+    QTest::mouseClick(list.viewport(), Qt::RightButton, {}, at);
+    QCOMPARE(SelectedRows(list), selectedAfter);
+    QCOMPARE(list.ItemIndex(), currentAfter);
+    QCOMPARE(clicks.count(), rightClicked >= 0 ? 1 : 0);  // the owner hears of a change
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list.viewport(), &menuEvent);
     QTRY_VERIFY(popup.isVisible());
 }
 

@@ -435,6 +435,24 @@ class ListKeysTest : public QObject {
         QCOMPARE(QGuiApplication::clipboard()->text(), path);
     }
 
+    // The menu acts on the row the user right-clicked, not on the one clicked before.
+    void rightClickTakesTheRowForTheMenu() {
+        Stage stage;
+        stage.Open({"65;/sons/a.wav", "66;/sons/b.wav", "67;/sons/c.wav"});
+        TFrmListaTeclas& dialog = stage.Dialog();
+        platform::FlatListBox* list = dialog.FlatListBox1;
+        SelectItems(dialog, {0});
+        QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(2)).center());
+        QCOMPARE(MenuStates(dialog), kEnabled);
+        QCOMPARE(list->toolTip(), QStringLiteral("67 {C} /sons/c.wav"));
+
+        dialog.Copiarnomedoarquivo1->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("/sons/c.wav"));
+        dialog.Deletarselecionado1->trigger();
+        QCOMPARE(ItemTexts(dialog), (QStringList{"65 {A} /sons/a.wav", "66 {B} /sons/b.wav"}));
+    }
+
     void copyWithTheCurrentPositionPastTheLastItemLeavesTheClipboard() {
         Stage stage;
         stage.Open({"65;/sons/a.wav", "66;/sons/b.wav"});

@@ -316,8 +316,24 @@ class SetKeyTest : public QObject {
         QTest::keyClicks(dialog.Edit_KeyFile, QStringLiteral("x.wav"));
         QCOMPARE(dialog.Edit_KeyFile->text(), QStringLiteral("x.wav"));  // the edit got them
         QVERIFY(dialog.Edit_KeyCode->text().isEmpty());
-        QTest::keyClick(dialog.Edit_KeyFile, Qt::Key_Escape);
+    }
+
+    // Esc closes the dialog as Fechar does, as it closes the key list, unless it is the key
+    // being captured.
+    void escapeClosesTheDialogUnlessItIsCaptured() {
+        Stage stage;
+        TFrmSetKey& dialog = stage.Start();
+        dialog.Edit_KeyFile->setText(QStringLiteral("/sons/caixa.wav"));
+        QTest::mouseClick(dialog.PanelTecla, Qt::LeftButton);
+        Press(dialog, Qt::Key_Escape, QStringLiteral("\x1b"));
+        Release(dialog, Qt::Key_Escape);
         QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.Edit_KeyCode->text(), QStringLiteral("27"));
+
+        QTest::keyClick(KeyTarget(dialog), Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(dialog.Edit_KeyFile->text().isEmpty());
+        QVERIFY(dialog.Edit_KeyCode->text().isEmpty());
     }
 
     void aSecondClickDuringCaptureChangesNothing() {

@@ -16,12 +16,28 @@ void FlatListBox::FollowCurrentRow() {
     if (currentRow() >= 0) itemIndex_ = currentRow();
 }
 
-// Only the left button selects: the base class would move the current item and the selection
-// on any button.
+// The left button toggles; the right one takes the item under the pointer for its menu. The
+// base class would move the current item and the selection on any button.
 void FlatListBox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) return TakeItemForMenu(event);
     if (event->button() != Qt::LeftButton) return event->accept();
     QListWidget::mousePressEvent(event);
     if (itemAt(event->position().toPoint())) FollowCurrentRow();
+}
+
+// As a desktop's lists do, so the menu acts on what was clicked: an item outside the selection
+// becomes the only one selected, an item inside it keeps the selection as it is.
+void FlatListBox::TakeItemForMenu(QMouseEvent* event) {
+    event->accept();
+    QListWidgetItem* item = itemAt(event->position().toPoint());
+    if (!item) return;
+    if (!item->isSelected()) {
+        clearSelection();
+        item->setSelected(true);
+    }
+    setCurrentItem(item, QItemSelectionModel::NoUpdate);
+    FollowCurrentRow();
+    emit Clicked();
 }
 
 void FlatListBox::mouseReleaseEvent(QMouseEvent* event) {

@@ -1,11 +1,11 @@
 #pragma once
 // A flat list box with the selection rules of a classic multi-select list: a left click
-// toggles the clicked item and makes it the current item; a right click changes neither the
-// selection nor the current item and opens the popup menu. From the keyboard, the arrows,
-// Home, End and the page keys select the item they reach alone (with Ctrl they only move),
-// and Space toggles the current item. The current position, as the
-// owner reads it, starts at 0 and survives the list being emptied and refilled: it only
-// moves when the user clicks an item or moves with the keyboard.
+// toggles the clicked item and makes it the current item; a right click on an item makes it
+// the current item, selected alone unless it was selected already, and opens the popup menu.
+// From the keyboard, the arrows, Home, End and the page keys select the item they reach alone
+// (with Ctrl they only move), and Space toggles the current item. The current position, as the
+// owner reads it, starts at 0 and survives the list being emptied and refilled: it only moves
+// when the user clicks an item or moves with the keyboard.
 
 #include <QListWidget>
 
@@ -25,7 +25,7 @@ class FlatListBox : public QListWidget {
     QMenu* PopupMenu() const { return popupMenu_; }
 
   signals:
-    // A left click on the list, after the selection changed.
+    // A left click on the list, or a right click on an item, after the selection changed.
     void Clicked();
     // A key press on the list, after it moved the current item or changed the selection.
     void Keyed();
@@ -41,6 +41,7 @@ class FlatListBox : public QListWidget {
                                                          const QEvent* event) const override;
 
   private:
+    void TakeItemForMenu(QMouseEvent* event);
     void FollowCurrentRow();
 
     int itemIndex_ = 0;

@@ -9,6 +9,8 @@ namespace {
 const QColor kBevelShadow(128, 128, 128);
 const QColor kBevelLight(255, 255, 255);
 const QColor kDisabledText(128, 128, 128);
+// The caption keeps this clear of the left and right edges, wrapping rather than touching them.
+constexpr int kCaptionMargin = 6;
 }  // namespace
 
 FlatPanel::FlatPanel(QWidget* parent)
@@ -45,7 +47,8 @@ void FlatPanel::paintEvent(QPaintEvent*) {
     DrawEdge(painter);
     if (caption_.isEmpty()) return;
     painter.setPen(isEnabled() ? textColor_ : kDisabledText);
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, caption_);
+    painter.drawText(rect().adjusted(kCaptionMargin, 0, -kCaptionMargin, 0),
+                     Qt::AlignCenter | Qt::TextWordWrap, caption_);
 }
 
 void FlatPanel::DrawEdge(QPainter& painter) const {

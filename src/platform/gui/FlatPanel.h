@@ -26,7 +26,7 @@ class FlatPanel : public QWidget {
     void SetEdge(Edge edge);
     Edge GetEdge() const { return edge_; }
 
-    // Shown as plain text, centred; disabled panels grey it.
+    // Shown as plain text, centred, wrapped clear of the edges; disabled panels grey it.
     void SetCaption(const QString& caption);
     QString Caption() const { return caption_; }
 

@@ -12,6 +12,7 @@ PlainLabel::PlainLabel(const QString& caption, QWidget* parent) : QLabel(parent)
 void PlainLabel::SetCaption(const QString& caption) {
     setText(caption);
     FitToText();
+    emit CaptionChanged();
 }
 
 void PlainLabel::SetWrapWidth(int width) {

@@ -20,6 +20,8 @@ class PlainLabel : public QLabel {
   signals:
     // A left click released over the label.
     void Clicked();
+    // The caption was replaced and the label fitted to it, so controls beside it can make room.
+    void CaptionChanged();
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
