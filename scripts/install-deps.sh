@@ -12,7 +12,7 @@ PACKAGES=(
   xvfb xauth xdotool openbox x11-utils imagemagick
   pulseaudio pulseaudio-utils sox dbus-daemon
   pipewire pipewire-bin pipewire-pulse wireplumber
-  fonts-dejavu-core
+  fonts-dejavu-core qt6-translations-l10n
   desktop-file-utils appstream dpkg-dev
   hydrogen-data
 )

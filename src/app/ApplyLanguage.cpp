@@ -1,15 +1,20 @@
 #include "app/ApplyLanguage.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
+#include <cstddef>
 #include <initializer_list>
 
+#include "app/QtTranslations.h"
 #include "app/TImage.h"
 #include "app/Unit1.h"
 #include "app/uRotinas.h"
 #include "dialogs/SetKey.h"
 #include "dialogs/Sobre.h"
 #include "dialogs/uListaTeclas.h"
+#include "engine/DeviceList.h"
+#include "platform/dsound/SoundSystem.h"
 #include "platform/gui/FlatButton.h"
 #include "platform/gui/FlatPanel.h"
 #include "platform/gui/HintStyle.h"
@@ -51,12 +56,25 @@ void SetButtonCaption(platform::FlatButton* button, const QString& caption) {
     button->setText(platform::PlainMenuText(caption));
 }
 
+// The system default's name is the program's own, so it follows the language; the other
+// devices keep the names the system gives them.
+void SetDefaultDeviceCaption(const TFrmCenter& window, const QString& caption) {
+    for (QAction* item : window.DeviceItems->actions()) {
+        const auto index = static_cast<std::size_t>(item->data().toInt());
+        if (index < DeviceGuids.size() && DeviceGuids[index].empty()) {
+            item->setText(platform::PlainMenuText(caption));
+        }
+    }
+}
+
 void ApplyToMainWindow(const TIniFile& file, TFrmCenter& window) {
     SetMenuCaption({window.Arquivo1->menuAction()}, Text(file, "STR_MENU_FILE", "Arquivo"));
     SetMenuCaption({window.Sair1, window.Sair2}, Text(file, "STR_MENU_EXIT", "Sair"));
     SetMenuCaption({window.Opes1->menuAction()}, Text(file, "STR_MENU_OPTIONS", "Opções"));
     SetMenuCaption({window.menudevices->menuAction()},
                    Text(file, "STR_MENU_DEVICES", "Dispositivos de Áudio"));
+    SetDefaultDeviceCaption(
+        window, Text(file, "STR_DEVICE_DEFAULT", platform::kDefaultDeviceDescription));
     SetMenuCaption({window.RepetirTecla1},
                    Text(file, "STR_MENU_REPEATKEY", "Repetir ao segurar a tecla"));
     SetMenuCaption({window.DefinirTecla1, window.DefinirTecla2},
@@ -80,6 +98,14 @@ void ApplyToMainWindow(const TIniFile& file, TFrmCenter& window) {
         Text(file, "STR_HINT_DIRECTX", "Clique aqui para baixar o DirectX caso necessário!"));
     window.OpenDialog1.SetFilter(FilterText(file, "STR_OPEN_INIFILE", "Arquivo Ini") +
                                  " (*.ini)|*.ini|" + FilterText(STR_OPEN_ALLFILES) + " (*.*)|*.*");
+}
+
+// The all-files entry of the sound filter, pattern included. Blanks around a value are not
+// kept, so the all-files text alone cannot bring the space before "(*.*)" that this filter
+// lacks; a file that words the whole entry says it as it should be shown.
+QString SetKeyAllFilesText(const TIniFile& file) {
+    const QString entry = FilterText(file, "SET_OPEN_ALLFILES", "");
+    return entry.isEmpty() ? FilterText(STR_OPEN_ALLFILES) + "(*.*)" : entry;
 }
 
 // Its title and its key panel show the runtime texts read for them just before.
@@ -107,7 +133,7 @@ void ApplyToSetKeyDialog(const TIniFile& file, TFrmSetKey& dialog) {
     SetButtonCaption(dialog.BtnCriar, Text(file, "SET_BUTTON_CREATE", "Criar"));
     SetButtonCaption(dialog.BtnFechar, Text(file, "SET_BUTTON_CLOSE", "Fechar"));
     dialog.OpenDialog1.SetFilter(FilterText(file, "SET_OPEN_WAVEFILE", "Wave Audio") +
-                                 " (*.wav)|*.wav|" + FilterText(STR_OPEN_ALLFILES) + "(*.*)|*.*");
+                                 " (*.wav)|*.wav|" + SetKeyAllFilesText(file) + "|*.*");
 }
 
 void ApplyToKeyListDialog(const TIniFile& file, TFrmListaTeclas& dialog) {
@@ -130,6 +156,7 @@ void ApplyToAboutDialog(const TIniFile& file, TFrmSobre& dialog) {
 }  // namespace
 
 void ApplyLanguage(const std::string& path) {
+    UseQtTranslations(path);
     const TIniFile file(path);
     // The runtime texts come first: both filters are built with the new all-files text.
     ReadRuntimeTexts(file);
@@ -139,6 +166,11 @@ void ApplyLanguage(const std::string& path) {
     ApplyToAboutDialog(file, *FrmSobre);
 }
 
+// Qt's own texts follow the built-in Portuguese as well.
 void ApplyLanguageSetting() {
-    if (!LanguageFile.empty()) ApplyLanguage(LanguageFile);
+    if (LanguageFile.empty()) {
+        UseQtTranslations(LanguageFile);
+    } else {
+        ApplyLanguage(LanguageFile);
+    }
 }

@@ -16,6 +16,11 @@ const std::array<TShippedLanguage, 2> kShippedLanguages = {{
     {"es", "lang/Espanol.ini", "doc/index-es.html"},
 }};
 
+// The built-in texts are Brazilian Portuguese; this file holds them for a user who switches
+// back from another language.
+constexpr char kBuiltInLocale[] = "pt_BR";
+constexpr char kBuiltInLanguageFile[] = "Portugues.ini";
+
 bool SameLetters(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
     return std::ranges::equal(a, b, {}, lower, lower);
@@ -38,6 +43,14 @@ const TShippedLanguage* ShippedLanguageOfFile(const std::string& path) {
         }
     }
     return nullptr;
+}
+
+std::string LanguageOfFile(const std::string& path) {
+    if (path.empty() || SameLetters(fs::path(path).filename().string(), kBuiltInLanguageFile)) {
+        return kBuiltInLocale;
+    }
+    const TShippedLanguage* language = ShippedLanguageOfFile(path);
+    return language != nullptr ? language->code : std::string();
 }
 
 std::string DesktopLanguageFile(const std::string& dataFolder) {

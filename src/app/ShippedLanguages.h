@@ -20,6 +20,11 @@ const TShippedLanguage* ShippedLanguageOfCode(std::string_view code);
 // ignored, wherever the file lies; nullptr for any other file and for an empty path.
 const TShippedLanguage* ShippedLanguageOfFile(const std::string& path);
 
+// The locale name of the language `path` speaks: the shipped language's code, "pt_BR" for the
+// built-in texts (no file) and for the Portuguese file that holds them; empty for any other
+// file, whose language the program cannot know.
+std::string LanguageOfFile(const std::string& path);
+
 // The language file that a first start applies: the desktop language's file in `dataFolder`
 // (with its trailing '/') when that language is shipped and its file is there; empty, keeping
 // the built-in texts, otherwise.

@@ -37,6 +37,7 @@ void TFrmCenter::CreateMainMenu() {
     suiMainMenu1 = suiFrmCenter->CreateMenuBar();
     suiMainMenu1->setObjectName(QStringLiteral("suiMainMenu1"));
     suiMainMenu1->setNativeMenuBar(false);  // part of the skinned frame, never the desktop's
+    platform::MenuStyle::KeepTitlesApart(suiMainMenu1);
 
     Arquivo1 = AddSubmenu(suiMainMenu1, "Arquivo1", QStringLiteral("   Arquivo   "));
     Sair2 = AddItem(Arquivo1, "Sair2", QStringLiteral("Sair"));

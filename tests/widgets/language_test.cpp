@@ -3,9 +3,13 @@
 // as written, the shipped files, the menu command and the application at start.
 
 #include <QAction>
+#include <QActionGroup>
+#include <QFileDialog>
 #include <QHelpEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QtTest>
 #include <filesystem>
@@ -20,8 +24,10 @@
 #include "app/Unit1.h"
 #include "app/uRotinas.h"
 #include "dialogs/SetKey.h"
+#include "dialogs/SetKeyEdit.h"
 #include "dialogs/Sobre.h"
 #include "dialogs/uListaTeclas.h"
+#include "mainwindow_fixture.h"
 #include "platform/gui/FlatButton.h"
 #include "platform/gui/FlatPanel.h"
 #include "platform/gui/HintStyle.h"
@@ -111,6 +117,9 @@ const std::map<std::string, QString> kDefaults = {
     {"STR_CANNOT_OPEN", "O sistema não tem um programa para abrir"},
     {"REC_SAVED", "Gravação salva em"},
     {"REC_OPEN_FOLDER", "Abrir pasta"},
+    {"STR_DEVICE_DEFAULT", "Padrão do sistema"},
+    // Empty: the sound filter's all-files entry is then built from STR_OPEN_ALLFILES.
+    {"SET_OPEN_ALLFILES", ""},
 };
 
 // The text a language file gives each key.
@@ -162,7 +171,10 @@ QString MainFilter(const Texts& text) {
 }
 
 QString SetKeyFilter(const Texts& text) {
-    return text("SET_OPEN_WAVEFILE") + " (*.wav)|*.wav|" + text("STR_OPEN_ALLFILES") + "(*.*)|*.*";
+    const QString allFiles = text("SET_OPEN_ALLFILES").isEmpty()
+                                 ? text("STR_OPEN_ALLFILES") + "(*.*)"
+                                 : text("SET_OPEN_ALLFILES");
+    return text("SET_OPEN_WAVEFILE") + " (*.wav)|*.wav|" + allFiles + "|*.*";
 }
 
 // One text that a language file sets: what the program shows, and what it should show given
@@ -442,6 +454,22 @@ class DesktopLocale {
     ScopedVariable lang_;
 };
 
+// The column "name" with a row for the design texts (an empty name) and one per shipped file.
+void AddEveryShippedLanguage() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("built in") << "";
+    QTest::newRow("Portuguese") << "Portugues.ini";
+    QTest::newRow("English") << "English.ini";
+    QTest::newRow("Spanish") << "Espanol.ini";
+}
+
+// Applies the file `name` of `folder`, else the shipped one; nothing for an empty name.
+void ApplyLanguageNamed(const TempFolder& folder, const QString& name) {
+    if (name.isEmpty()) return;
+    const std::string own = folder.File(name.toStdString());
+    ApplyLanguage(std::filesystem::exists(own) ? own : kLangFolder + name.toStdString());
+}
+
 std::set<std::string> AllKeys() {
     std::set<std::string> keys;
     for (const auto& entry : kDefaults) keys.insert(entry.first);
@@ -477,6 +505,16 @@ class LanguageTest : public QObject {
     void shippedFilesHoldEveryKey_data();
     void shippedFilesHoldEveryKey();
     void portugueseFileHoldsTheDefaults();
+    void shippedFilesNameAllFilesAlikeInBothFilters_data();
+    void shippedFilesNameAllFilesAlikeInBothFilters();
+    void menuBarTitlesStandApart_data();
+    void menuBarTitlesStandApart();
+    void systemDefaultDeviceSpeaksTheLanguage_data();
+    void systemDefaultDeviceSpeaksTheLanguage();
+    void defineKeyDialogShowsEveryTextWhole_data();
+    void defineKeyDialogShowsEveryTextWhole();
+    void qtsOwnDialogsSpeakTheFilesLanguage_data();
+    void qtsOwnDialogsSpeakTheFilesLanguage();
     void shippedHelpPagesHaveTheSectionsOfTheBuiltInOne_data();
     void shippedHelpPagesHaveTheSectionsOfTheBuiltInOne();
 };
@@ -797,14 +835,171 @@ void LanguageTest::shippedFilesHoldEveryKey() {
 
 // But for the drummer picture's hint: the built-in text still speaks of downloading DirectX
 // (stored language files rely on that row), while a click opens the help on setting up sound.
+// The built-in label names a button the dialog does not have, without the crase, and the
+// built-in sound filter's all-files entry lacks its space; the file says both as they should be.
 void LanguageTest::portugueseFileHoldsTheDefaults() {
     const TIniFile file(kLangFolder + "Portugues.ini");
     auto expected = kDefaults;
     expected["STR_HINT_DIRECTX"] =
         QStringLiteral("Clique aqui para configurar o som caso necessário!");
+    expected["SET_LABEL_CLICK"] =
+        QStringLiteral("Clique em Criar para unir o som à tecla selecionada.");
+    expected["SET_OPEN_ALLFILES"] = QStringLiteral("Todos (*.*)");
     for (const auto& [key, text] : expected) {
         QCOMPARE(QString::fromStdString(file.ReadString(StringsSection, key, "")), text);
     }
+}
+
+void LanguageTest::shippedFilesNameAllFilesAlikeInBothFilters_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("allFiles");  // as the open-file dialogs list it
+    QTest::newRow("Portuguese") << "Portugues.ini" << "Todos (*.*) (*)";
+    QTest::newRow("English") << "English.ini" << "All files (*.*) (*)";
+    QTest::newRow("Spanish") << "Espanol.ini" << "Todos (*.*) (*)";
+}
+
+void LanguageTest::shippedFilesNameAllFilesAlikeInBothFilters() {
+    QFETCH(QString, name);
+    QFETCH(QString, allFiles);
+    TempFolder folder;
+    Program program(folder);
+    ApplyLanguage(kLangFolder + name.toStdString());
+    QCOMPARE(platform::QtNameFilters(FrmCenter->OpenDialog1.Filter()).last(), allFiles);
+    QCOMPARE(platform::QtNameFilters(FrmSetKey->OpenDialog1.Filter()).last(), allFiles);
+}
+
+void LanguageTest::menuBarTitlesStandApart_data() {
+    AddEveryShippedLanguage();
+}
+
+// The blanks around a file's value are not kept, yet every title keeps the design's blanks on
+// either side, and all of them fit in the bar.
+void LanguageTest::menuBarTitlesStandApart() {
+    QFETCH(QString, name);
+    TempFolder folder;
+    Program program(folder);
+    ApplyLanguageNamed(folder, name);
+    FrmCenter->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FrmCenter));
+    const QMenuBar* bar = FrmCenter->suiMainMenu1;
+    const QFontMetrics metrics(bar->font());
+    const int margins = 2 * metrics.horizontalAdvance(QStringLiteral("   "));
+    for (QAction* title : bar->actions()) {
+        const QRect place = bar->actionGeometry(title);
+        const QString text = Shown(title).trimmed();
+        QVERIFY2(place.width() >= metrics.horizontalAdvance(text) + margins, qPrintable(text));
+        QVERIFY2(bar->rect().contains(place), qPrintable(text));
+    }
+}
+
+void LanguageTest::systemDefaultDeviceSpeaksTheLanguage_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("systemDefault");
+    QTest::newRow("Portuguese") << "Portugues.ini" << "Padrão do sistema";
+    QTest::newRow("English") << "English.ini" << "System default";
+    QTest::newRow("Spanish") << "Espanol.ini" << "Predeterminado del sistema";
+}
+
+// The first device is the program's name for the system's default output; the others are the
+// names the system gives, never translated. A file without the text gives the default back.
+void LanguageTest::systemDefaultDeviceSpeaksTheLanguage() {
+    QFETCH(QString, name);
+    QFETCH(QString, systemDefault);
+    const mainwindow::Engine engine;
+    TempFolder folder;
+    folder.Write("Other.ini", "[Strings]\r\nSTR_MENU_EXIT=Exit\r\n");
+    Program program(folder);
+    const auto deviceCaptions = [] {
+        QStringList captions;
+        for (const QAction* item : FrmCenter->DeviceItems->actions()) captions += Shown(item);
+        return captions;
+    };
+    ApplyLanguage(kLangFolder + name.toStdString());
+    QCOMPARE(deviceCaptions(), (QStringList{systemDefault, "Speakers"}));
+    ApplyLanguage(folder.File("Other.ini"));
+    QCOMPARE(deviceCaptions(), (QStringList{"Padrão do sistema", "Speakers"}));
+}
+
+void LanguageTest::defineKeyDialogShowsEveryTextWhole_data() {
+    AddEveryShippedLanguage();
+    QTest::newRow("long texts") << "Long.ini";
+}
+
+// No control covers another, every label is as large as its text, and the key panel's caption
+// keeps clear of the panel's sides.
+void LanguageTest::defineKeyDialogShowsEveryTextWhole() {
+    QFETCH(QString, name);
+    TempFolder folder;
+    folder.Write("Long.ini", LanguageFileText({{"SET_LABEL_CODE", "Código da tecla:"},
+                                               {"SET_LABEL_KEY", "Letra:"},
+                                               {"SET_PANEL_SETKEY1", "Haga clic aquí para Definir "
+                                                                     "la Tecla que suena"}}));
+    Program program(folder);
+    ApplyLanguageNamed(folder, name);
+    TFrmSetKey& dialog = *FrmSetKey;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    const auto place = [&](const QWidget* control) {
+        return QRect(control->mapTo(&dialog, QPoint(0, 0)), control->size());
+    };
+    const QList<QWidget*> controls{
+        dialog.LBL_Localiza1, dialog.LBL_Localiza2, dialog.ImgAbreArq,   dialog.Edit_KeyFile,
+        dialog.ImgTocaSom,    dialog.LBL_TocaSom,   dialog.LBL_DefineTecla, dialog.PanelTecla,
+        dialog.LBL_Code,      dialog.Edit_KeyCode,  dialog.LBL_Key,     dialog.Edit_KeyChar,
+        dialog.LBL_Click,     dialog.BtnCriar,      dialog.BtnFechar};
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        QVERIFY2(place(dialog.FlatPanel1).contains(place(controls[i])) ||
+                     !place(dialog.FlatPanel1).intersects(place(controls[i])),
+                 qPrintable(controls[i]->objectName()));
+        for (qsizetype j = i + 1; j < controls.size(); ++j) {
+            QVERIFY2(!place(controls[i]).intersects(place(controls[j])),
+                     qPrintable(controls[i]->objectName() + " on " + controls[j]->objectName()));
+        }
+    }
+    for (const platform::PlainLabel* label : dialog.findChildren<platform::PlainLabel*>()) {
+        const QSize needed = label->wordWrap()
+                                 ? QSize(label->width(), label->heightForWidth(label->width()))
+                                 : label->sizeHint();
+        QVERIFY2(label->width() >= needed.width() && label->height() >= needed.height(),
+                 qPrintable(label->objectName()));
+    }
+
+    // Just inside the panel's edge (two bevels of a pixel, the lower right one a pixel in), the
+    // next columns on either side show no text.
+    const QImage panel = dialog.PanelTecla->grab().toImage();
+    const QRgb face = panel.pixel(3, 3);
+    for (int x : {3, 4, 5, panel.width() - 7, panel.width() - 6, panel.width() - 5}) {
+        for (int y = 3; y < panel.height() - 4; ++y) {
+            QVERIFY2(panel.pixel(x, y) == face, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
+}
+
+void LanguageTest::qtsOwnDialogsSpeakTheFilesLanguage_data() {
+    QTest::addColumn<QString>("name");  // empty: the built-in texts
+    QTest::addColumn<QString>("lookIn");
+    QTest::newRow("built in") << "" << "Procurar em:";
+    QTest::newRow("Portuguese") << "Portugues.ini" << "Procurar em:";
+    QTest::newRow("English") << "English.ini" << "Look in:";
+    QTest::newRow("Spanish") << "Espanol.ini" << "Ver en:";
+}
+
+// The file chooser as the program opens it, after another language was in use: Qt's texts
+// change with the language, they do not pile up.
+void LanguageTest::qtsOwnDialogsSpeakTheFilesLanguage() {
+    QFETCH(QString, name);
+    QFETCH(QString, lookIn);
+    TempFolder folder;
+    Program program(folder);
+    ApplyLanguage(kLangFolder + (name == "Espanol.ini" ? "English.ini" : "Espanol.ini"));
+    LanguageFile = name.isEmpty() ? std::string() : kLangFolder + name.toStdString();
+    ApplyLanguageSetting();
+    QFileDialog chooser;
+    chooser.setOptions(QFileDialog::DontUseNativeDialog);
+    const auto* label = chooser.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    QVERIFY(label != nullptr);
+    QCOMPARE(label->text(), lookIn);
 }
 
 void LanguageTest::shippedHelpPagesHaveTheSectionsOfTheBuiltInOne_data() {

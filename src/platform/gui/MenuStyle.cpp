@@ -20,7 +20,10 @@ const QColor kDisabledOnGrey(190, 190, 190);
 constexpr int kTextGap = 8;         // between the side bar and the caption
 constexpr int kRightGap = 22;       // room for a submenu arrow
 constexpr int kShortcutGap = 16;    // between a caption and its shortcut text
-constexpr int kBarItemPadding = 2;  // menu bar captions bring their own blanks
+constexpr int kBarItemPadding = 2;
+// The blanks the design's menu bar titles bring ("   Arquivo   ").
+const QString kBarTitleMargin = QStringLiteral("   ");
+const char* const kTitlesApartProperty = "batukeyTitlesApart";
 constexpr int kMarkSize = 16;       // check mark or icon in the side bar
 
 // The text as drawn: "&&" becomes "&", a lone '&' disappears.
@@ -32,6 +35,14 @@ QString VisibleText(const QString& text) {
         visible += text[i];
     }
     return visible;
+}
+
+// A menu bar title as shown. In a bar that keeps its titles apart, a title that brings no
+// blanks of its own gets the design's.
+QString BarTitle(const QString& text, const QWidget* bar) {
+    const bool bare = !text.isEmpty() && !text.front().isSpace() && !text.back().isSpace();
+    if (!bare || bar == nullptr || !bar->property(kTitlesApartProperty).toBool()) return text;
+    return kBarTitleMargin + text + kBarTitleMargin;
 }
 
 bool IsSelected(const QStyleOption& option) {
@@ -86,6 +97,12 @@ MenuStyle& MenuStyle::Shared() {
 
 void MenuStyle::Apply(QWidget* menuOrMenuBar) {
     Shared().Attach(menuOrMenuBar);
+}
+
+void MenuStyle::KeepTitlesApart(QMenuBar* bar) {
+    bar->setProperty(kTitlesApartProperty, true);
+    bar->updateGeometry();
+    bar->update();
 }
 
 void MenuStyle::Attach(QWidget* menuOrMenuBar) {
@@ -151,7 +168,8 @@ QSize MenuStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
             kItemHeight);
     }
     if (type == CT_MenuBarItem) {
-        return QSize(metrics.horizontalAdvance(VisibleText(item->text)) + 2 * kBarItemPadding,
+        return QSize(metrics.horizontalAdvance(VisibleText(BarTitle(item->text, widget))) +
+                         2 * kBarItemPadding,
                      kMenuBarHeight);
     }
     return QProxyStyle::sizeFromContents(type, option, size, widget);
@@ -165,7 +183,7 @@ void MenuStyle::drawControl(ControlElement element, const QStyleOption* option, 
             if (item) return DrawMenuItem(*item, painter);
             break;
         case CE_MenuBarItem:
-            if (item) return DrawMenuBarItem(*item, painter);
+            if (item) return DrawMenuBarItem(*item, painter, widget);
             break;
         case CE_MenuEmptyArea:
             painter->fillRect(option->rect, Qt::white);
@@ -241,7 +259,8 @@ void MenuStyle::DrawMenuItem(const QStyleOptionMenuItem& item, QPainter* painter
     painter->restore();
 }
 
-void MenuStyle::DrawMenuBarItem(const QStyleOptionMenuItem& item, QPainter* painter) const {
+void MenuStyle::DrawMenuBarItem(const QStyleOptionMenuItem& item, QPainter* painter,
+                                const QWidget* bar) const {
     const bool selected = IsSelected(item);
     painter->save();
     painter->fillRect(item.rect, selected ? kGrey : QColor(Qt::white));
@@ -249,7 +268,7 @@ void MenuStyle::DrawMenuBarItem(const QStyleOptionMenuItem& item, QPainter* pain
     painter->setFont(item.font);
     painter->drawText(item.rect.adjusted(kBarItemPadding, 0, 0, 0),
                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextHideMnemonic,
-                      item.text);
+                      BarTitle(item.text, bar));
     painter->restore();
 }
 

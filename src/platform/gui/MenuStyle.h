@@ -6,6 +6,7 @@
 #include <QProxyStyle>
 #include <QString>
 
+class QMenuBar;
 class QStyleOptionMenuItem;
 class QWidget;
 
@@ -25,6 +26,11 @@ class MenuStyle : public QProxyStyle {
 
     // Gives `menuOrMenuBar` and every submenu reachable from it, now or later, this look.
     static void Apply(QWidget* menuOrMenuBar);
+    // The styled `bar` shows each title that brings no blanks of its own with as many on
+    // either side as the design's titles bring ("   Arquivo   "), so titles read from a
+    // language file, which loses the blanks around a value, do not run together. The titles'
+    // texts stay as set.
+    static void KeepTitlesApart(QMenuBar* bar);
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override;
@@ -46,7 +52,8 @@ class MenuStyle : public QProxyStyle {
     void Attach(QWidget* menuOrMenuBar);
 
     void DrawMenuItem(const QStyleOptionMenuItem& item, QPainter* painter) const;
-    void DrawMenuBarItem(const QStyleOptionMenuItem& item, QPainter* painter) const;
+    void DrawMenuBarItem(const QStyleOptionMenuItem& item, QPainter* painter,
+                         const QWidget* bar) const;
 };
 
 }  // namespace platform
