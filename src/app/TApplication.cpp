@@ -1,6 +1,7 @@
 #include "app/TApplication.h"
 
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/Pictures.h"
 #include "platform/system/PostedMessages.h"
 
 namespace {
@@ -19,6 +20,8 @@ void ShowErrorReport(QString message) {
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Every window, the dialogs and Qt's own included, shows the program's icon.
+    setWindowIcon(platform::pictures::ProgramIcon());
     // Engine threads post their notifications; they are handed out here, on the main thread.
     platform::SetPostedMessageWakeup([this] {
         QMetaObject::invokeMethod(

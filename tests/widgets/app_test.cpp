@@ -2,6 +2,7 @@
 // and the main window's creation and close.
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -11,6 +12,9 @@
 #include "app/KeyMap.h"
 #include "app/Unit1.h"
 #include "app/uRotinas.h"
+#include "dialogs/SetKey.h"
+#include "dialogs/Sobre.h"
+#include "dialogs/uListaTeclas.h"
 #include "platform/system/ExeName.h"
 #include "platform/system/PostedMessages.h"
 #include "platform/system/SysUtils.h"
@@ -133,6 +137,37 @@ class AppTest : public QObject {
         QVERIFY(!KeyList && !ChannelList);
         QCOMPARE(folder.Read("batukey.ini"), "[Config]\r\nLanguageFile=\r\nOpenWaveDir=\r\n");
         QCOMPARE(boxes.Boxes().size(), 2u);  // neither sound file exists
+    }
+
+    // The task bar and the window switcher show each window's icon: the program's, in the
+    // pictures the installed icon theme holds, for the program's windows and Qt's alike.
+    void everyWindowShowsTheProgramsIcon() {
+        TempFolder folder;
+        platform::OverrideExeName(folder.File("batukey"));
+        LoadSettings();
+        MessageBoxRecorder boxes;
+        TFrmCenter main;
+        TFrmSetKey setKey(main);
+        TFrmListaTeclas keyList(*main.suiFrmCenter);
+        TFrmSobre about(*main.suiFrmCenter);
+        QMessageBox box;
+        QFileDialog chooser;
+        chooser.setOptions(QFileDialog::DontUseNativeDialog);
+        for (QWidget* window : std::initializer_list<QWidget*>{&main, &setKey, &keyList, &about,
+                                                               &box, &chooser}) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            const QIcon icon = window->windowHandle()->icon();
+            for (int size : {16, 48, 256}) {
+                const QString theme =
+                    QStringLiteral(BATUKEY_LANG_DIR "../assets/icons/hicolor/%1x%1/apps/batukey.png")
+                        .arg(size);
+                QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),
+                         QImage(theme).convertToFormat(QImage::Format_ARGB32));
+            }
+            window->hide();
+        }
+        main.close();
     }
 
     void unreadableKeyMapIsReportedAndWindowStillOpens() {

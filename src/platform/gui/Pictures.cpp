@@ -1,5 +1,6 @@
 #include "platform/gui/Pictures.h"
 
+#include <QDirIterator>
 #include <mutex>
 
 #include "platform/system/SysUtils.h"
@@ -20,6 +21,14 @@ QString Path(const QString& name) {
     static std::once_flag registered;
     std::call_once(registered, RegisterAssetResources);
     return QStringLiteral(":/assets/") + name;
+}
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    QDirIterator sizes(Path(QStringLiteral("icons/hicolor")), {QStringLiteral("batukey.png")},
+                       QDir::Files, QDirIterator::Subdirectories);
+    while (sizes.hasNext()) icon.addFile(sizes.next());
+    return icon;
 }
 
 QPixmap Load(const QString& name) {

@@ -2,6 +2,7 @@
 // The program's pictures, compiled in as Qt resources under ":/assets/" (drawn by
 // tools/pictures). Every access goes through here so the resources are registered first.
 
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
@@ -24,6 +25,10 @@ QString ButtonPictureName(const QString& kind, const QString& state);
 
 // ":/assets/<name>", with the resources registered.
 QString Path(const QString& name);
+
+// The program's icon, in every size the installed icon theme holds it (the same pictures), for
+// the windows' title bars, the task bar and the window switcher.
+QIcon ProgramIcon();
 
 // The picture; raises Exception when the resources lack it (a build fault, not a user error).
 QPixmap Load(const QString& name);
