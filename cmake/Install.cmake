@@ -15,3 +15,4 @@ install(FILES ${PROJECT_SOURCE_DIR}/desktop/${BATUKEY_DESKTOP_ID}.metainfo.xml
         DESTINATION share/metainfo)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/icons/hicolor DESTINATION share/icons)
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/batukey.1 DESTINATION share/man/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/desktop/copyright DESTINATION share/doc/batukey)

@@ -17,7 +17,6 @@ constexpr QRect kLogoGeometry(64, 47, 137, 27);
 constexpr QRect kButtonGeometry(96, 222, 73, 25);
 constexpr QColor kVersionColor(128, 128, 128);
 constexpr QColor kNicknameColor(0, 0, 128);
-constexpr char kVersion[] = "0.01";
 
 // Mail goes to the desktop's mail program with no window of ours as its owner.
 QWidget* const kDesktop = nullptr;
@@ -43,7 +42,7 @@ void TFrmSobre::CreateComponents(const platform::SkinnedFrame& mainFrame) {
     setFont(platform::DialogFont());
     CreateFrame(mainFrame);
     CreateLogo();
-    Label1 = AddLabel("Label1", QString::fromLatin1(kVersion), {208, 63});
+    Label1 = AddLabel("Label1", QStringLiteral(BATUKEY_VERSION), {208, 63});
     SetTextColor(Label1, kVersionColor);
     LBL_Desenvolv = AddLabel("LBL_Desenvolv", QStringLiteral("Desenvolvimento:"), {91, 85});
     CreateDeveloperLabels();

@@ -374,6 +374,12 @@ class AboutTest : public QObject {
             QVERIFY2(inside.contains(label->geometry()), qPrintable(label->objectName()));
         }
     }
+
+    // The version the package carries, so the About box and the package agree.
+    void versionIsTheProjects() {
+        Stage stage;
+        QCOMPARE(stage.Dialog().Label1->text(), QStringLiteral(BATUKEY_PROJECT_VERSION));
+    }
 };
 
 BATUKEY_WIDGET_TEST_MAIN(AboutTest)
