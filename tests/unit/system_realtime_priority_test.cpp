@@ -16,6 +16,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "platform/system/RealtimePriority.h"
 #include "support/as_nobody.h"
@@ -52,9 +53,11 @@ std::string KernelPolicy() {
     return "SCHED_FIFO " + std::to_string(param.sched_priority) + reset;
 }
 
-// The render thread's part: ask, wait for the answer, report.
+// Another thread asks for this one, as the stream that opens asks for its render thread; this
+// one waits for the answer and reports what the kernel gave it.
 std::string AskAndReport() {
-    platform::RaiseRenderThreadPriority();
+    const pid_t renderThread = ::gettid();
+    std::thread([renderThread] { platform::RaiseRenderThreadPriority(renderThread); }).join();
     const auto state = platform::AwaitRenderPriority(std::chrono::seconds(5));
     return platform::DescribeRenderPriority(state) + "; thread " + KernelPolicy();
 }

@@ -18,9 +18,26 @@ namespace {
 constexpr std::uint32_t kReferenceRate = 48000;
 // Waiting for the server to take the stream gives up after this long.
 constexpr auto kPatience = std::chrono::seconds(3);
+constexpr std::int64_t kMsNs = 1'000'000;
+// No missed cycle for this long and the cycle halves, a step each kStepDown: back from the
+// longest in about 7 s, so a stall leaves no lasting latency behind.
+constexpr std::int64_t kQuietNs = 3000 * kMsNs;
+constexpr std::int64_t kStepDownNs = 1000 * kMsNs;
 
 std::uint32_t Scaled(std::uint32_t frames, std::uint32_t rate) {
     return std::max(1u, static_cast<std::uint32_t>(std::uint64_t{frames} * rate / kReferenceRate));
+}
+
+// Doubling on an underflow, as the graph rounds a cycle to a power of two, as far as `longest`.
+WatermarkRules CycleRules(std::uint32_t shortest, std::uint32_t longest) {
+    WatermarkRules rules;
+    rules.shortestFrames = shortest;
+    rules.longestFrames = longest;
+    rules.growth = 2;
+    rules.per = 1;
+    rules.quietNs = kQuietNs;
+    rules.stepNs = kStepDownNs;
+    return rules;
 }
 
 // The one format the stream offers; the graph converts it to the sink's.
@@ -75,10 +92,12 @@ bool PipeWireStreamBackend::Prepare(const PcmFormat& wanted) {
     format_ = Played(wanted);
     blockFrames_ = Scaled(OutputBlockFrames(kPipeWireBlockFrames), format_.rate);
     const std::uint32_t tuned = CurrentOutputTuning().bufferFrames;
-    latencyFrames_ = tuned != 0 ? tuned : kPipeWireLatencyFrames;
-    longestLatencyFrames_ = tuned != 0 ? tuned : kPipeWireLongestLatencyFrames;
+    watermark_.Reset(tuned != 0 ? CycleRules(tuned, tuned)
+                                : CycleRules(kPipeWireLatencyFrames, kPipeWireLongestLatencyFrames));
+    latencyFrames_ = watermark_.Frames();
     RecordOutputBufferFrames(LatencyFrames());
     timeline_.Restart(format_.rate);
+    seenDuration_ = 0;
     seenPosition_ = nullptr;
     nextCyclePosition_ = 0;
     cycles_.Clear();
@@ -122,8 +141,8 @@ bool PipeWireStreamBackend::Connect() {
     stream_ = pw_stream_new(connection_->Core(), "drums", StreamProperties());
     if (stream_ == nullptr) return false;
     pw_stream_add_listener(stream_, &streamListener_, &StreamEvents(), this);
-    latencyGrown_ = pw_loop_add_event(pw_thread_loop_get_loop(connection_->Loop()),
-                                      &PipeWireStreamBackend::OnLatencyGrown, this);
+    latencyChanged_ = pw_loop_add_event(pw_thread_loop_get_loop(connection_->Loop()),
+                                        &PipeWireStreamBackend::OnLatencyChanged, this);
     std::uint8_t podSpace[1024];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(podSpace, sizeof podSpace);
     const spa_pod* params[] = {FormatParam(builder, format_)};
@@ -132,7 +151,7 @@ bool PipeWireStreamBackend::Connect() {
     // sound would otherwise wait for.
     const auto flags = static_cast<pw_stream_flags>(
         PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS | PW_STREAM_FLAG_RT_PROCESS);
-    if (latencyGrown_ == nullptr ||
+    if (latencyChanged_ == nullptr ||
         pw_stream_connect(stream_, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) < 0) {
         return false;
     }
@@ -156,7 +175,7 @@ void PipeWireStreamBackend::Close() {
 }
 
 void PipeWireStreamBackend::Disconnect() {
-    if (stream_ != nullptr || latencyGrown_ != nullptr) {
+    if (stream_ != nullptr || latencyChanged_ != nullptr) {
         PipeWireLock lock(*connection_);
         if (stream_ != nullptr) {
             spa_hook_remove(&streamListener_);
@@ -165,9 +184,9 @@ void PipeWireStreamBackend::Disconnect() {
             pw_stream_destroy(stream_);
             stream_ = nullptr;
         }
-        if (latencyGrown_ != nullptr) {
-            pw_loop_destroy_source(pw_thread_loop_get_loop(connection_->Loop()), latencyGrown_);
-            latencyGrown_ = nullptr;
+        if (latencyChanged_ != nullptr) {
+            pw_loop_destroy_source(pw_thread_loop_get_loop(connection_->Loop()), latencyChanged_);
+            latencyChanged_ = nullptr;
         }
     }
     connection_.reset();
@@ -206,7 +225,7 @@ void PipeWireStreamBackend::OnIoChanged(void* self, std::uint32_t id, void* area
                                                                std::memory_order_release);
 }
 
-void PipeWireStreamBackend::OnLatencyGrown(void* self, std::uint64_t) noexcept {
+void PipeWireStreamBackend::OnLatencyChanged(void* self, std::uint64_t) noexcept {
     auto* backend = static_cast<PipeWireStreamBackend*>(self);
     if (backend->stream_ != nullptr) backend->AskLatency();
 }
@@ -217,15 +236,38 @@ void PipeWireStreamBackend::OnProcess(void* self) noexcept {
     auto* backend = static_cast<PipeWireStreamBackend*>(self);
     pw_buffer* buffer = pw_stream_dequeue_buffer(backend->stream_);
     if (buffer == nullptr) return;
-    backend->cycles_.Called(SteadyNowNs());
+    const std::int64_t now = SteadyNowNs();
+    backend->cycles_.Called(now);
     const spa_io_position* position = backend->position_.load(std::memory_order_acquire);
     // Before Start the stream plays silence: a cycle it missed then lost no sound.
     const bool started = backend->started_.load(std::memory_order_acquire);
-    if (position != nullptr && backend->MissedCycle(*position) && started) {
-        backend->Underflowed(position->clock);
-    }
+    if (position != nullptr) backend->FollowCycle(*position, started, now);
     backend->Render(buffer, started ? backend->mixer_ : nullptr);
     pw_stream_queue_buffer(backend->stream_, buffer);
+    if (started && position != nullptr) {
+        const std::int64_t done = SteadyNowNs();
+        if (backend->FinishedLate(position->clock, done)) {
+            backend->Underflowed(position->clock, done,
+                                 done - static_cast<std::int64_t>(position->clock.nsec));
+        }
+    }
+}
+
+void PipeWireStreamBackend::FollowCycle(const spa_io_position& position, bool started,
+                                        std::int64_t nowNs) noexcept {
+    const spa_io_clock& clock = position.clock;
+    if (clock.duration != seenDuration_) {
+        // Blocks now fall at another place in the cycle: the timeline starts over.
+        seenDuration_ = clock.duration;
+        timeline_.Restart(format_.rate);
+        NoteOutputBuffer(static_cast<std::uint32_t>(clock.duration), clock.rate.denom);
+    }
+    if (!started) return;
+    if (MissedCycle(position)) {
+        Underflowed(clock, nowNs, cycles_.LongestNs(nowNs));
+    } else if (watermark_.Played(nowNs)) {
+        AskForWatermark();
+    }
 }
 
 bool PipeWireStreamBackend::MissedCycle(const spa_io_position& position) noexcept {
@@ -241,21 +283,28 @@ bool PipeWireStreamBackend::MissedCycle(const spa_io_position& position) noexcep
     return expected != 0 && clock.position > expected;
 }
 
-void PipeWireStreamBackend::Underflowed(const spa_io_clock& clock) noexcept {
-    CountOutputUnderflow(LatencyFrames(), cycles_.LongestNs(SteadyNowNs()));
+bool PipeWireStreamBackend::FinishedLate(const spa_io_clock& clock,
+                                         std::int64_t nowNs) const noexcept {
+    return clock.next_nsec != 0 && nowNs > static_cast<std::int64_t>(clock.next_nsec);
+}
+
+void PipeWireStreamBackend::Underflowed(const spa_io_clock& clock, std::int64_t nowNs,
+                                        std::int64_t pauseNs) noexcept {
+    CountOutputUnderflow(LatencyFrames(), pauseNs);
     // The frames no longer play where the timeline placed them: it starts over, so starts keep
     // their fixed delay from the next block on.
     timeline_.Restart(format_.rate);
-    const std::uint32_t latency = LatencyFrames();
     // A cycle missed before the graph took up the last one asked for asks for no more.
     const std::uint64_t cycle =
         clock.rate.denom != 0 ? clock.duration * kReferenceRate / clock.rate.denom : 0;
-    if (latency >= longestLatencyFrames_ || cycle < latency) return;
-    const std::uint32_t longer = std::min(latency * 2, longestLatencyFrames_);
-    latencyFrames_.store(longer, std::memory_order_relaxed);
-    RecordOutputBufferFrames(longer);
+    if (watermark_.Underflowed(nowNs, cycle >= LatencyFrames())) AskForWatermark();
+}
+
+void PipeWireStreamBackend::AskForWatermark() noexcept {
+    latencyFrames_.store(watermark_.Frames(), std::memory_order_relaxed);
+    RecordOutputBufferFrames(watermark_.Frames());
     // The graph is told from the loop thread: a property update allocates.
-    pw_loop_signal_event(pw_thread_loop_get_loop(connection_->Loop()), latencyGrown_);
+    pw_loop_signal_event(pw_thread_loop_get_loop(connection_->Loop()), latencyChanged_);
 }
 
 void PipeWireStreamBackend::Render(pw_buffer* buffer, SoftwareMixer* mixer) noexcept {

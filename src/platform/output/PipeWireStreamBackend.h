@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/output/BufferWatermark.h"
 #include "platform/output/PipeWireConnection.h"
 #include "platform/output/PipeWireConnectionAhead.h"
 #include "platform/output/RecentPauses.h"
@@ -28,8 +29,9 @@ namespace platform {
 // The graph cycle the stream asks for, in frames at 48 kHz whatever the stream's rate, and
 // frames rendered per block (scaled for other rates). The graph rounds a cycle down to a power of
 // two, so the cycle doubles each time the stream misses one (a machine busy with other work), as
-// far as the longest: 43 ms, past which a drum key is too late to play along with anyway. A
-// benchmark's OutputTuning (StreamBackend.h) fixes the cycle instead.
+// far as the longest: 43 ms, past which a drum key is too late to play along with anyway; after a
+// quiet spell it halves again, step by step (BufferWatermark.h). A benchmark's OutputTuning
+// (StreamBackend.h) fixes the cycle instead.
 constexpr std::uint32_t kPipeWireLatencyFrames = 128;
 constexpr std::uint32_t kPipeWireLongestLatencyFrames = 2048;
 constexpr std::uint32_t kPipeWireBlockFrames = 64;
@@ -70,7 +72,7 @@ class PipeWireStreamBackend : public StreamBackend {
     static void OnStateChanged(void* self, pw_stream_state old, pw_stream_state state,
                                const char* error) noexcept;
     static void OnIoChanged(void* self, std::uint32_t id, void* area, std::uint32_t size) noexcept;
-    static void OnLatencyGrown(void* self, std::uint64_t count) noexcept;
+    static void OnLatencyChanged(void* self, std::uint64_t count) noexcept;
     // The real-time thread's, once per graph cycle.
     static void OnProcess(void* self) noexcept;
 
@@ -85,9 +87,19 @@ class PipeWireStreamBackend : public StreamBackend {
     pw_properties* StreamProperties() const;
     // Under the loop lock: tells the graph the cycle the stream asks for now.
     void AskLatency();
+    // What the graph's cycle says before the stream renders in it: a new cycle length, a cycle
+    // missed, or a quiet spell long enough to ask for a shorter cycle.
+    void FollowCycle(const spa_io_position& position, bool started, std::int64_t nowNs) noexcept;
     // True when the graph ran a cycle without this stream since its last one.
     bool MissedCycle(const spa_io_position& position) noexcept;
-    void Underflowed(const spa_io_clock& clock) noexcept;
+    // True when the stream's frames of this cycle were queued after the next cycle began: the
+    // sink played that cycle without them.
+    bool FinishedLate(const spa_io_clock& clock, std::int64_t nowNs) const noexcept;
+    // The sink played a cycle without the stream's frames; `pauseNs`: how long the stream
+    // stood still then.
+    void Underflowed(const spa_io_clock& clock, std::int64_t nowNs, std::int64_t pauseNs) noexcept;
+    // Tells the loop thread to ask the graph for the watermark's cycle.
+    void AskForWatermark() noexcept;
     // Renders `mixer` into the buffer, silence where it is null.
     void Render(pw_buffer* buffer, SoftwareMixer* mixer) noexcept;
 
@@ -96,16 +108,17 @@ class PipeWireStreamBackend : public StreamBackend {
     std::unique_ptr<PipeWireConnection> connection_;
     pw_stream* stream_ = nullptr;
     spa_hook streamListener_{};
-    spa_source* latencyGrown_ = nullptr;
+    spa_source* latencyChanged_ = nullptr;
     SoftwareMixer* mixer_ = nullptr;  // read by the real-time thread once started_
     std::atomic<bool> started_{false};
     PcmFormat format_;
     std::uint32_t blockFrames_ = kPipeWireBlockFrames;
-    std::atomic<std::uint32_t> latencyFrames_{kPipeWireLatencyFrames};  // grown by render
-    std::uint32_t longestLatencyFrames_ = kPipeWireLongestLatencyFrames;
+    std::atomic<std::uint32_t> latencyFrames_{kPipeWireLatencyFrames};  // the watermark's
     std::atomic<spa_io_position*> position_{nullptr};
     // The real-time thread's:
+    BufferWatermark watermark_;
     StreamTimeline timeline_;
+    std::uint64_t seenDuration_ = 0;  // the graph's cycle, in frames at its rate
     const spa_io_position* seenPosition_ = nullptr;
     std::uint32_t seenClockId_ = 0;
     std::uint64_t nextCyclePosition_ = 0;  // 0: no cycle seen yet

@@ -1,5 +1,7 @@
 #include "platform/output/PulseConnection.h"
 
+#include <unistd.h>
+
 namespace platform {
 
 PulseConnection::PulseConnection(const char* threadName) {
@@ -32,6 +34,7 @@ PulseConnection::~PulseConnection() {
 
 void PulseConnection::OnState(pa_context* context, void* self) noexcept {
     auto* connection = static_cast<PulseConnection*>(self);
+    connection->loopThread_.store(gettid(), std::memory_order_release);
     if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) {
         connection->broken_.store(true, std::memory_order_release);
     }

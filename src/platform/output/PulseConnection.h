@@ -3,6 +3,7 @@
 // thread of its own, which runs every callback of the connection and of its streams.
 
 #include <pulse/pulseaudio.h>
+#include <sys/types.h>
 
 #include <atomic>
 
@@ -25,6 +26,9 @@ class PulseConnection {
     // True once the connection failed or went down (the server ended or dropped it).
     bool Broken() const { return broken_.load(std::memory_order_acquire); }
 
+    // The loop thread's id, once the connection is ready.
+    pid_t LoopThread() const { return loopThread_.load(std::memory_order_acquire); }
+
     pa_context* Context() const { return context_; }
     pa_threaded_mainloop* Loop() const { return loop_; }
 
@@ -35,6 +39,7 @@ class PulseConnection {
     pa_context* context_ = nullptr;
     bool ready_ = false;
     std::atomic<bool> broken_{false};
+    std::atomic<pid_t> loopThread_{0};
 };
 
 // Holds the connection's loop lock: outside the loop thread, every call on the connection or

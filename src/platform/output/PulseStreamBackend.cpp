@@ -11,9 +11,26 @@ namespace platform {
 namespace {
 
 constexpr std::uint32_t kReferenceRate = 48000;
+constexpr std::int64_t kMsNs = 1'000'000;
+// No underflow for this long and the buffer steps down, a step each kStepDown: back from the
+// longest in about 8 s, so a stall leaves no lasting latency behind.
+constexpr std::int64_t kQuietNs = 3000 * kMsNs;
+constexpr std::int64_t kStepDownNs = 1000 * kMsNs;
 
 std::uint32_t Scaled(std::uint32_t frames, std::uint32_t rate) {
     return std::max(1u, static_cast<std::uint32_t>(std::uint64_t{frames} * rate / kReferenceRate));
+}
+
+// Growing by half on an underflow, as far as `longest`.
+WatermarkRules BufferRules(std::uint32_t shortest, std::uint32_t longest) {
+    WatermarkRules rules;
+    rules.shortestFrames = shortest;
+    rules.longestFrames = longest;
+    rules.growth = 3;
+    rules.per = 2;
+    rules.quietNs = kQuietNs;
+    rules.stepNs = kStepDownNs;
+    return rules;
 }
 
 }  // namespace
@@ -30,12 +47,12 @@ bool PulseStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer, Pcm
     mixer_ = &mixer;
     blockFrames_ = Scaled(OutputBlockFrames(kPulseBlockFrames), wanted.rate);
     const std::uint32_t tuned = CurrentOutputTuning().bufferFrames;
-    targetFrames_ = Scaled(tuned != 0 ? tuned : kPulseTargetFrames, wanted.rate);
-    longestTargetFrames_ =
-        tuned != 0 ? TargetFrames() : Scaled(kPulseLongestTargetFrames, wanted.rate);
+    const std::uint32_t shortest = Scaled(tuned != 0 ? tuned : kPulseTargetFrames, wanted.rate);
+    const std::uint32_t longest =
+        tuned != 0 ? shortest : Scaled(kPulseLongestTargetFrames, wanted.rate);
+    watermark_.Reset(BufferRules(shortest, longest));
+    targetFrames_ = watermark_.Frames();
     started_.store(false, std::memory_order_relaxed);
-    // The connection's loop thread is a new one: it asks for its priority again.
-    priorityRaised_ = false;
     bufferFitted_ = false;
     timeline_.Restart(wanted.rate);
     requests_.Clear();
@@ -44,7 +61,11 @@ bool PulseStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer, Pcm
         Close();
         return false;
     }
+    // From here, not from the loop thread's first callback: asking may start a thread, which
+    // the thread that renders must never wait for.
+    RaiseRenderThreadPriority(connection_->LoopThread());
     RecordOutputBufferFrames(TargetFrames());
+    NoteOutputBuffer(TargetFrames(), format_.rate);
     *granted = wanted;
     return true;
 }
@@ -124,29 +145,35 @@ void PulseStreamBackend::OnWritable(pa_stream* stream, std::size_t bytes, void* 
     // Runs on the output's thread: it must never throw.
     static_assert(noexcept(OnWritable(stream, bytes, self)));
     auto* backend = static_cast<PulseStreamBackend*>(self);
-    backend->requests_.Called(SteadyNowNs());
-    if (!backend->priorityRaised_) {
-        RaiseRenderThreadPriority();
-        backend->priorityRaised_ = true;
-    }
+    const std::int64_t now = SteadyNowNs();
+    backend->requests_.Called(now);
     if (!backend->bufferFitted_) backend->FitBufferToPriority(stream);
-    if (backend->started_.load(std::memory_order_relaxed)) backend->Fill(bytes);
+    if (!backend->started_.load(std::memory_order_relaxed)) return;
+    backend->Fill(bytes);
+    if (backend->watermark_.Played(now)) {
+        // The frames queued beyond the shorter buffer play out before the server asks again;
+        // the blocks after them start the timeline over.
+        backend->timeline_.Restart(backend->format_.rate);
+        backend->AskForBuffer(stream);
+    }
 }
 
 void PulseStreamBackend::FitBufferToPriority(pa_stream* stream) noexcept {
     const RenderPriorityKind kind = RenderPriority().kind;
     if (kind == RenderPriorityKind::kAsking) return;  // rtkit has not answered yet
     bufferFitted_ = true;
-    if (kind == RenderPriorityKind::kNormal) {
-        AskForBuffer(stream, Scaled(kPulseNormalPriorityFrames, format_.rate));
+    if (kind == RenderPriorityKind::kNormal && CurrentOutputTuning().bufferFrames == 0 &&
+        watermark_.RaiseShortest(Scaled(kPulseNormalPriorityFrames, format_.rate))) {
+        AskForBuffer(stream);
     }
 }
 
-void PulseStreamBackend::AskForBuffer(pa_stream* stream, std::uint32_t frames) noexcept {
-    frames = std::min(frames, longestTargetFrames_);
-    if (frames <= TargetFrames()) return;
-    targetFrames_ = frames;
-    RecordOutputBufferFrames(frames);
+// The server's client library allocates for the request, on this thread as for every message
+// it handles; the mixer's render is not under way meanwhile.
+void PulseStreamBackend::AskForBuffer(pa_stream* stream) noexcept {
+    targetFrames_ = watermark_.Frames();
+    RecordOutputBufferFrames(TargetFrames());
+    NoteOutputBuffer(TargetFrames(), format_.rate);
     const pa_buffer_attr attr = BufferAttributes();
     pa_operation* change = pa_stream_set_buffer_attr(stream, &attr, nullptr, nullptr);
     if (change != nullptr) pa_operation_unref(change);
@@ -154,11 +181,13 @@ void PulseStreamBackend::AskForBuffer(pa_stream* stream, std::uint32_t frames) n
 
 void PulseStreamBackend::OnUnderflow(pa_stream* stream, void* self) noexcept {
     auto* backend = static_cast<PulseStreamBackend*>(self);
-    CountOutputUnderflow(backend->TargetFrames(), backend->requests_.LongestNs(SteadyNowNs()));
+    const std::int64_t now = SteadyNowNs();
+    const std::int64_t pause = backend->requests_.LongestNs(now);
+    CountOutputUnderflow(backend->TargetFrames(), pause);
     // The frames no longer play where the timeline placed them: it starts over, so starts keep
     // their fixed delay from the next block on.
     backend->timeline_.Restart(backend->format_.rate);
-    backend->AskForBuffer(stream, backend->TargetFrames() * 3 / 2);
+    if (backend->watermark_.Underflowed(now)) backend->AskForBuffer(stream);
 }
 
 void PulseStreamBackend::Fill(std::size_t bytes) noexcept {

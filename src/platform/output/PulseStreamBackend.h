@@ -16,6 +16,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/output/BufferWatermark.h"
 #include "platform/output/PulseConnection.h"
 #include "platform/output/PulseConnectionAhead.h"
 #include "platform/output/RecentPauses.h"
@@ -28,9 +29,9 @@ namespace platform {
 // and frames rendered per block. The stream starts with the short buffer; each time it runs
 // dry (the server's requests came too late, on a machine busy with other work) the buffer
 // grows by half, as far as the long one: 85 ms, past which a drum key is too late to play
-// along with anyway. The short one plays without gaps on an idle machine (bench_latency; the
-// figures are in the README). A benchmark's OutputTuning (StreamBackend.h) fixes the buffer
-// instead.
+// along with anyway. After a quiet spell it steps back down (BufferWatermark.h). The short
+// one plays without gaps on an idle machine (bench_latency; bench/results/ has the figures).
+// A benchmark's OutputTuning (StreamBackend.h) fixes the buffer instead.
 constexpr std::uint32_t kPulseTargetFrames = 384;
 constexpr std::uint32_t kPulseLongestTargetFrames = 4096;
 // Where the render thread gets no real-time scheduling it starts with a longer buffer: other
@@ -69,8 +70,8 @@ class PulseStreamBackend : public StreamBackend {
     pa_buffer_attr BufferAttributes() const noexcept;
     // Once the render thread's priority is known: the longer buffer where it is normal.
     void FitBufferToPriority(pa_stream* stream) noexcept;
-    // Asks the server to hold `frames` (at most the longest buffer) when that is more than now.
-    void AskForBuffer(pa_stream* stream, std::uint32_t frames) noexcept;
+    // Asks the server to hold what the watermark says now.
+    void AskForBuffer(pa_stream* stream) noexcept;
     // Renders whole blocks for up to `bytes` bytes the server has room for.
     void Fill(std::size_t bytes) noexcept;
 
@@ -80,14 +81,13 @@ class PulseStreamBackend : public StreamBackend {
     SoftwareMixer* mixer_ = nullptr;
     PcmFormat format_;
     std::uint32_t blockFrames_ = kPulseBlockFrames;
-    std::atomic<std::uint32_t> targetFrames_{kPulseTargetFrames};  // grown by the loop thread
-    std::uint32_t longestTargetFrames_ = kPulseLongestTargetFrames;
+    std::atomic<std::uint32_t> targetFrames_{kPulseTargetFrames};  // the watermark's, for others
     // The loop thread's, or the caller's under the loop lock:
+    BufferWatermark watermark_;
     StreamTimeline timeline_;
     RecentPauses requests_;  // the server's requests for data
     // Written by the caller only (under the loop lock), so the caller may read it without.
     std::atomic<bool> started_{false};
-    bool priorityRaised_ = false;
     bool bufferFitted_ = false;
     std::atomic<bool> lost_{false};
 };

@@ -31,6 +31,7 @@ bool SdlStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer, PcmFo
     mixer_ = &mixer;
     frameBytes_ = granted->FrameBytes();
     timeline_.Restart(granted->rate);
+    NoteOutputBuffer(have.samples, granted->rate);
     return true;
 }
 

@@ -20,6 +20,7 @@ OutputTuning tuning;
 
 std::atomic<std::uint64_t> underflows{0};
 std::atomic<std::uint32_t> bufferFramesReached{0};
+std::atomic<std::uint32_t> bufferUs{0};
 
 // Written by the streams' threads, read while they may still write: a slot counts once its
 // moment is stored.
@@ -99,6 +100,16 @@ void RecordOutputBufferFrames(std::uint32_t frames) noexcept {
     while (frames > reached &&
            !bufferFramesReached.compare_exchange_weak(reached, frames, std::memory_order_relaxed)) {
     }
+}
+
+std::uint32_t OutputBufferUs() noexcept {
+    return bufferUs.load(std::memory_order_relaxed);
+}
+
+void NoteOutputBuffer(std::uint32_t frames, std::uint32_t rate) noexcept {
+    if (rate == 0) return;
+    bufferUs.store(static_cast<std::uint32_t>(std::uint64_t{frames} * 1'000'000 / rate),
+                   std::memory_order_relaxed);
 }
 
 std::vector<OutputEvent> OutputEvents() {

@@ -50,6 +50,11 @@ void CountOutputUnderflow(std::uint32_t bufferFrames, std::int64_t callPauseNs) 
 // stream, its graph cycle); read by the benchmarks. 0 before such a stream opened.
 std::uint32_t OutputBufferFramesReached() noexcept;
 void RecordOutputBufferFrames(std::uint32_t frames) noexcept;
+// The buffer the output stream plays through now, in microseconds: most of what a key press
+// waits for before it sounds; 0 before a stream opened. Shown to the user.
+std::uint32_t OutputBufferUs() noexcept;
+// The output stream plays through a buffer (or a graph cycle) of `frames` at `rate` from now on.
+void NoteOutputBuffer(std::uint32_t frames, std::uint32_t rate) noexcept;
 
 // What the two calls above noted, each with its moment on the steady clock, so that a
 // benchmark can lay the gaps it hears beside the underflows and the buffer changes that came

@@ -69,8 +69,7 @@ bool AskRtkitInBackground(pid_t tid) noexcept {
 
 }  // namespace
 
-void RaiseRenderThreadPriority() noexcept {
-    const pid_t tid = gettid();
+void RaiseRenderThreadPriority(pid_t tid) noexcept {
     const int direct = DirectPriorityLimit();
     if (direct > 0 && SetFifo(tid, direct)) {
         Record(RenderPriorityKind::kFifo, direct);

@@ -4,6 +4,8 @@
 // rtkit over the system D-Bus, else the thread renders at normal priority. What happened is
 // recorded for the benchmarks and for a user who asks.
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <string>
 
@@ -27,9 +29,11 @@ struct RenderPriorityState {
 // within rtkit's usual ceiling.
 inline constexpr int kWantedRenderPriority = 4;
 
-// Called once by a render thread before it renders its first block. Never waits for rtkit:
-// a helper thread asks it for this thread's id, and RenderPriority() tells when it answered.
-void RaiseRenderThreadPriority() noexcept;
+// Asks real-time scheduling for the render thread `thread` (a thread id of this process),
+// once, before it renders its first block; called from another thread, since asking may start
+// one. Never waits for rtkit: a helper thread asks it, and RenderPriority() tells when it
+// answered.
+void RaiseRenderThreadPriority(pid_t thread) noexcept;
 
 // What the last render thread that asked got.
 RenderPriorityState RenderPriority() noexcept;

@@ -1,0 +1,51 @@
+#include "platform/output/BufferWatermark.h"
+
+#include <algorithm>
+
+namespace platform {
+
+void BufferWatermark::Reset(const WatermarkRules& rules) noexcept {
+    rules_ = rules;
+    rules_.longestFrames = std::max(rules_.longestFrames, rules_.shortestFrames);
+    rules_.per = std::max(rules_.per, 1u);
+    rules_.growth = std::max(rules_.growth, rules_.per + 1);
+    frames_ = rules_.shortestFrames;
+    quietSince_ = false;
+    steppedDown_ = false;
+    lastChangeNs_ = 0;
+}
+
+bool BufferWatermark::RaiseShortest(std::uint32_t frames) noexcept {
+    rules_.shortestFrames = std::min(std::max(rules_.shortestFrames, frames), rules_.longestFrames);
+    if (frames_ >= rules_.shortestFrames) return false;
+    frames_ = rules_.shortestFrames;
+    return true;
+}
+
+bool BufferWatermark::Underflowed(std::int64_t nowNs, bool mayGrow) noexcept {
+    quietSince_ = true;
+    steppedDown_ = false;
+    lastChangeNs_ = nowNs;
+    if (!mayGrow || frames_ >= rules_.longestFrames) return false;
+    const std::uint64_t grown = std::uint64_t{frames_} * rules_.growth / rules_.per;
+    frames_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(grown, rules_.longestFrames));
+    return true;
+}
+
+bool BufferWatermark::Played(std::int64_t nowNs) noexcept {
+    if (!quietSince_) {
+        quietSince_ = true;
+        lastChangeNs_ = nowNs;
+        return false;
+    }
+    if (frames_ <= rules_.shortestFrames) return false;
+    const std::int64_t wait = steppedDown_ ? rules_.stepNs : rules_.quietNs;
+    if (nowNs - lastChangeNs_ < wait) return false;
+    frames_ = std::max(rules_.shortestFrames,
+                       static_cast<std::uint32_t>(std::uint64_t{frames_} * rules_.per / rules_.growth));
+    steppedDown_ = true;
+    lastChangeNs_ = nowNs;
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+// How long a buffer an output stream keeps ahead of the sink, decided from its underflows.
+//
+// An underflow (the stream's frames came too late for the sink) grows the buffer. Once the
+// stream has played a quiet spell without an underflow the buffer steps back down, a step at a
+// time, to the shortest: a machine that stalled once is not made slower for the rest of the
+// session, one that keeps stalling keeps the longer buffer. The stream asks the server for
+// whatever Frames() says after each call that returns true.
+//
+// Owned by the one thread that the stream's server calls; allocates nothing, takes no lock.
+
+#include <cstdint>
+
+namespace platform {
+
+struct WatermarkRules {
+    std::uint32_t shortestFrames = 0;  // what the stream starts with and comes back to
+    std::uint32_t longestFrames = 0;   // growth stops here
+    // Each growth multiplies the buffer by growth / per, each step down divides it by the same.
+    std::uint32_t growth = 3;
+    std::uint32_t per = 2;
+    std::int64_t quietNs = 0;  // without an underflow before the first step down
+    std::int64_t stepNs = 0;   // between two steps down
+};
+
+class BufferWatermark {
+  public:
+    BufferWatermark() = default;
+    explicit BufferWatermark(const WatermarkRules& rules) noexcept { Reset(rules); }
+
+    // Starts over at the rules' shortest buffer.
+    void Reset(const WatermarkRules& rules) noexcept;
+    // Raises the floor the buffer comes back to (a render thread at normal priority needs a
+    // longer one); true when the buffer changed.
+    bool RaiseShortest(std::uint32_t frames) noexcept;
+
+    std::uint32_t Frames() const noexcept { return frames_; }
+    std::uint32_t ShortestFrames() const noexcept { return rules_.shortestFrames; }
+
+    // The stream ran dry at `nowNs`; true when the buffer grew. `mayGrow` false: the server
+    // has not yet taken up the buffer last asked for, so a longer one would not have helped.
+    bool Underflowed(std::int64_t nowNs, bool mayGrow = true) noexcept;
+    // Called as the stream plays; true when the buffer stepped down.
+    bool Played(std::int64_t nowNs) noexcept;
+
+  private:
+    WatermarkRules rules_;
+    std::uint32_t frames_ = 0;
+    bool quietSince_ = false;        // false until the first call: the quiet spell starts then
+    bool steppedDown_ = false;       // the last change was a step down, not an underflow
+    std::int64_t lastChangeNs_ = 0;  // the last underflow or step down
+};
+
+}  // namespace platform

@@ -1,0 +1,117 @@
+// An output stream's buffer: grown by the underflows a longer buffer would have played through,
+// brought back down step by step once the stream plays a quiet spell.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/output/BufferWatermark.h"
+
+namespace {
+
+constexpr std::int64_t kMs = 1'000'000;
+
+// Rules like the PulseAudio stream's: 384 frames growing by half up to 4096, back down after
+// 3 s without an underflow, a step a second.
+platform::WatermarkRules Rules() {
+    platform::WatermarkRules rules;
+    rules.shortestFrames = 384;
+    rules.longestFrames = 4096;
+    rules.growth = 3;
+    rules.per = 2;
+    rules.quietNs = 3000 * kMs;
+    rules.stepNs = 1000 * kMs;
+    return rules;
+}
+
+// The stream plays every 10 ms from `fromMs` to `toMs`; the buffer after each step down.
+std::vector<std::uint32_t> PlayFor(platform::BufferWatermark& watermark, std::int64_t fromMs,
+                                   std::int64_t toMs) {
+    std::vector<std::uint32_t> steps;
+    for (std::int64_t ms = fromMs; ms <= toMs; ms += 10) {
+        if (watermark.Played(ms * kMs)) steps.push_back(watermark.Frames());
+    }
+    return steps;
+}
+
+TEST(BufferWatermarkTest, EachUnderflowGrowsTheBufferUpToTheLongest) {
+    struct Case {
+        const char* what;
+        int underflows;  // 100 ms apart
+        std::uint32_t frames;
+    };
+    const Case cases[] = {
+        {"none", 0, 384},
+        {"one", 1, 576},
+        {"three in a row", 3, 1296},
+        {"so many that the longest is reached", 8, 4096},
+        {"more than that", 12, 4096},
+    };
+    for (const Case& c : cases) {
+        platform::BufferWatermark watermark(Rules());
+        for (int i = 1; i <= c.underflows; ++i) watermark.Underflowed(i * 100 * kMs);
+        EXPECT_EQ(watermark.Frames(), c.frames) << c.what;
+    }
+}
+
+TEST(BufferWatermarkTest, AnUnderflowBeforeTheServerTookUpTheLastBufferGrowsNothingMore) {
+    platform::BufferWatermark watermark(Rules());
+    EXPECT_TRUE(watermark.Underflowed(100 * kMs));
+    EXPECT_FALSE(watermark.Underflowed(110 * kMs, false));
+    EXPECT_EQ(watermark.Frames(), 576u);
+    // It still restarts the quiet spell.
+    EXPECT_TRUE(PlayFor(watermark, 120, 3100).empty());
+    EXPECT_EQ(PlayFor(watermark, 3110, 3110), (std::vector<std::uint32_t>{384}));
+}
+
+TEST(BufferWatermarkTest, AQuietSpellBringsTheBufferBackStepByStep) {
+    platform::BufferWatermark watermark(Rules());
+    watermark.Played(0);
+    for (int i = 0; i < 8; ++i) watermark.Underflowed((100 + i) * kMs);
+    ASSERT_EQ(watermark.Frames(), 4096u);
+    // Nothing before 3 s of quiet, then a step a second, each dividing by 1.5, down to 384.
+    EXPECT_TRUE(PlayFor(watermark, 110, 3100).empty());
+    EXPECT_EQ(PlayFor(watermark, 3110, 20000),
+              (std::vector<std::uint32_t>{2730, 1820, 1213, 808, 538, 384}));
+    EXPECT_EQ(watermark.Frames(), 384u);
+}
+
+TEST(BufferWatermarkTest, UnderflowsThatGoOnKeepTheBufferUpAndRestartTheQuietSpell) {
+    platform::BufferWatermark watermark(Rules());
+    watermark.Played(0);
+    // An underflow every 2.5 s: never a quiet spell of 3 s, so never a step down.
+    std::int64_t ms = 0;
+    for (int i = 0; i < 4; ++i) {
+        watermark.Underflowed(ms * kMs);
+        EXPECT_TRUE(PlayFor(watermark, ms + 10, ms + 2500).empty()) << "after underflow " << i;
+        ms += 2510;
+    }
+    EXPECT_EQ(watermark.Frames(), 1944u);
+    // One during the steps down: the next step waits for a new quiet spell.
+    const std::int64_t last = ms - 2510;
+    EXPECT_EQ(PlayFor(watermark, ms, last + 3500), (std::vector<std::uint32_t>{1296}));
+    watermark.Underflowed((last + 3510) * kMs);
+    EXPECT_TRUE(PlayFor(watermark, last + 3520, last + 6500).empty());
+    EXPECT_EQ(watermark.Frames(), 1944u);
+}
+
+TEST(BufferWatermarkTest, ARaisedFloorIsWhereTheBufferComesBackTo) {
+    platform::BufferWatermark watermark(Rules());
+    EXPECT_TRUE(watermark.RaiseShortest(576));
+    EXPECT_EQ(watermark.Frames(), 576u);
+    EXPECT_FALSE(watermark.RaiseShortest(500)) << "a lower floor changes nothing";
+    watermark.Played(0);
+    watermark.Underflowed(100 * kMs);
+    EXPECT_EQ(watermark.Frames(), 864u);
+    EXPECT_EQ(PlayFor(watermark, 110, 10000), (std::vector<std::uint32_t>{576}));
+}
+
+TEST(BufferWatermarkTest, ResetStartsOverAtTheShortest) {
+    platform::BufferWatermark watermark(Rules());
+    watermark.Underflowed(100 * kMs);
+    watermark.Reset(Rules());
+    EXPECT_EQ(watermark.Frames(), 384u);
+}
+
+}  // namespace
