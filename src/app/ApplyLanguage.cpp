@@ -96,6 +96,7 @@ void ApplyToMainWindow(const TIniFile& file, TFrmCenter& window) {
     platform::SetHint(
         window.Img_DirectX,
         Text(file, "STR_HINT_DIRECTX", "Clique aqui para baixar o DirectX caso necessário!"));
+    platform::SetHint(window.LatencyMark, Text(file, "OUT_LATENCY_HINT", kLatencyHint));
     window.OpenDialog1.SetFilter(FilterText(file, "STR_OPEN_INIFILE", "Arquivo Ini") +
                                  " (*.ini)|*.ini|" + FilterText(STR_OPEN_ALLFILES) + " (*.*)|*.*");
 }

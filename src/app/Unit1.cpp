@@ -75,6 +75,7 @@ void TFrmCenter::CreateComponents() {
     CreatePictures();
     CreatePanels();
     CreateRecordMark();
+    CreateLatencyMark();
     CreateMainMenu();
     CreatePopupMenu();
     suiFrmCenter->SetControlBoxMenu(suiPopupMenu1);

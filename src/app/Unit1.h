@@ -27,6 +27,11 @@ class GifAnimator;
 class SkinnedFrame;
 }  // namespace platform
 
+// The latency mark's hint, which a language file can replace (OUT_LATENCY_HINT).
+inline constexpr char kLatencyHint[] =
+    "Atraso da saída: quanto som o computador guarda à frente do alto-falante. Cresce quando o "
+    "computador atrasa o som e volta a baixar sozinho.";
+
 class TFrmCenter : public QWidget {
     Q_OBJECT
   public:
@@ -94,6 +99,9 @@ class TFrmCenter : public QWidget {
     QLabel* RecordTime;
     // Looks for a take the writer gave up and a saved retro span.
     QTimer* RecordTimer;
+    // The output's latency now, at the left end of the bottom bar, and what polls it.
+    QLabel* LatencyMark;
+    QTimer* LatencyTimer;
 
     // One checkable item per output device, its index as data; one of them is checked.
     QActionGroup* DeviceItems;
@@ -123,6 +131,8 @@ class TFrmCenter : public QWidget {
     void RecordTimerTimer();
     // The recording menu's captions and the red dot as the recorder stands.
     void ShowRecordState();
+    // The latency mark as the output stands: "6 ms", hidden before the output opens.
+    void ShowLatency();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -140,6 +150,7 @@ class TFrmCenter : public QWidget {
     void CreatePopupMenu();
     void CreateRecordMenu();
     void CreateRecordMark();
+    void CreateLatencyMark();
     void KeepKeysForTheWindow();
     void PlaceOnDesktopCentre();
 

@@ -120,6 +120,9 @@ const std::map<std::string, QString> kDefaults = {
     {"STR_DEVICE_DEFAULT", "Padrão do sistema"},
     // Empty: the sound filter's all-files entry is then built from STR_OPEN_ALLFILES.
     {"SET_OPEN_ALLFILES", ""},
+    {"OUT_LATENCY_HINT",
+     "Atraso da saída: quanto som o computador guarda à frente do alto-falante. Cresce quando o "
+     "computador atrasa o som e volta a baixar sozinho."},
 };
 
 // The text a language file gives each key.
@@ -269,6 +272,8 @@ const std::vector<Target>& Targets() {
         {"Sobre2", [] { return Shown(FrmCenter->Sobre2); }, Key("STR_MENU_ABOUT")},
         {"Img_DirectX hint", [] { return FrmCenter->Img_DirectX->toolTip(); },
          Key("STR_HINT_DIRECTX")},
+        {"LatencyMark hint", [] { return FrmCenter->LatencyMark->toolTip(); },
+         Key("OUT_LATENCY_HINT")},
         {"main OpenDialog1 filter", [] { return FrmCenter->OpenDialog1.Filter(); }, MainFilter},
         {"suiFrmSetKey", [] { return FrmSetKey->suiFrmSetKey->Caption(); }, Key("SET_SETKEY")},
         {"LBL_Localiza1", [] { return Shown(FrmSetKey->LBL_Localiza1); },

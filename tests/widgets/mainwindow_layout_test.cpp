@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "platform/gui/FlatPanel.h"
 #include "platform/gui/GifAnimator.h"
 #include "platform/gui/SkinnedFrame.h"
+#include "platform/output/StreamBackend.h"
 #include "support/message_box_recorder.h"
 #include "testkit/WidgetTestMain.h"
 
@@ -112,6 +114,33 @@ class MainWindowLayoutTest : public QObject {
         QCOMPARE(window.DSMixer1.Frequency(), 44100);
         QCOMPARE(window.DSMixer1.Level(), lPriority);
         QCOMPARE(window.DSMixer1.SpeakerConfig(), 4u);
+        window.close();
+    }
+
+    // The output's latency at the left end of the bottom bar, the recording dot keeping the
+    // right end, following the output's buffer as it grows and comes back; nothing before an
+    // output plays.
+    void latencyMarkFollowsTheOutputBuffer() {
+        Built built;
+        TFrmCenter& window = built.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.LatencyMark->parentWidget(), window.FlatPanel1);
+        QCOMPARE(window.LatencyMark->x(), 4);
+        QVERIFY(window.LatencyMark->geometry().right() < window.RecordMark->x());
+        QCOMPARE(window.LatencyMark->toolTip(), QString::fromUtf8(kLatencyHint));
+        platform::NoteOutputBuffer(0, 48000);
+        QTRY_VERIFY(!window.LatencyMark->isVisible());
+        const struct {
+            std::uint32_t frames;
+            std::uint32_t rate;
+            const char* shown;
+        } buffers[] = {{288, 48000, "6 ms"}, {1296, 44100, "29 ms"}, {384, 44100, "9 ms"}};
+        for (const auto& buffer : buffers) {
+            platform::NoteOutputBuffer(buffer.frames, buffer.rate);
+            QTRY_COMPARE(window.LatencyMark->text(), QString::fromLatin1(buffer.shown));
+            QVERIFY(window.LatencyMark->isVisible());
+        }
         window.close();
     }
 
