@@ -15,6 +15,8 @@
 //
 //   bench_latency [--server=pulseaudio|pipewire] [--seconds=N] [--load] [--as-user=NAME]
 //                 [--conditions=all] [rounds] [dropout seconds]
+//   bench_latency --session=SECONDS [--stalls=N] [--server=...] [--load] [--as-user=NAME]
+//                 [--conditions=all]
 // (defaults pulseaudio, 60 and 60; --seconds=N is the dropout run's length too). The server
 // names the desktop's sound server, which `scripts/e2e-env.sh start DIR SERVER` started: the
 // benchmark refuses to label figures of one server with the other's name. --load keeps every
@@ -24,6 +26,10 @@
 // names one) one after another and prints one table.
 // The first key press after the program starts (which makes the device) is reported apart
 // from the steady presses.
+// --session runs the program for SECONDS with a quiet tone playing throughout and a key struck
+// every quarter second, stops it from outside for 150 ms N times at even intervals (SIGSTOP,
+// SIGCONT), and prints a line a minute (latency, buffer, gaps), how the latency came back after
+// each stop and every gap's causes (latency/SessionFigures.h states the goals).
 // The output buffer (SDL's, or the server buffer of Batukey's own PulseAudio stream) and
 // SDL_mixer's follow BATUKEY_OUTPUT_FRAMES when set, the own stream's render block
 // BATUKEY_OUTPUT_BLOCK; BATUKEY_OUTPUT=sdl, pulse or pipewire makes Batukey play through SDL,
@@ -62,6 +68,9 @@
 #include "latency/LatencyFigures.h"
 #include "latency/MachineStalls.h"
 #include "latency/MeasuringRun.h"
+#include "latency/ProgramStops.h"
+#include "latency/SessionFigures.h"
+#include "latency/SessionReport.h"
 #include "platform/dsound/SdlSoundSystem.h"
 #include "platform/mixer/MixerVoice.h"
 #include "platform/mixer/SoftwareMixer.h"
@@ -95,6 +104,14 @@ constexpr double kGoalMs = 8.0;
 constexpr double kJitterGoalMs = 1.0;
 // Recording is meant to leave the way to the sink as it is: a quarter of a render block.
 constexpr double kRecordingGoalMs = 0.5;
+constexpr double kToneLevel = 0.25;
+// A session's tone stays under the onset level, so a press is heard above it, and well above
+// the silence a gap is.
+constexpr double kSessionToneLevel = 0.02;
+constexpr auto kSessionPressSpacing = std::chrono::milliseconds(250);
+// The program's start, its window and first press, before the session begins.
+constexpr auto kSessionLead = std::chrono::seconds(5);
+constexpr auto kStopLength = std::chrono::milliseconds(150);
 
 // ---- sounds ----
 
@@ -138,24 +155,29 @@ void Print(const char* name, const Summary& s) {
         name, s.count, s.missed, s.median, s.p5, s.p95, s.max, s.p95 - s.p5);
 }
 
+// Milliseconds from `trigger` to the first loud sample after it; none within the search window.
+std::optional<double> OnsetOf(const testkit::SinkRecording& recording, Clock::time_point trigger) {
+    const std::vector<short>& samples = recording.samples;
+    const double from = recording.FrameAt(trigger);
+    const auto first = static_cast<std::size_t>(std::max(0.0, from));
+    const auto last = std::min(
+        samples.size(), first + static_cast<std::size_t>(Ms(kSearchWindow).count() * kRate / 1000));
+    std::size_t i = first;
+    while (i < last && std::abs(samples[i]) < kOnsetLevel * 32768) ++i;
+    if (i >= last) return std::nullopt;
+    return (static_cast<double>(i) - from) * 1000.0 / kRate;
+}
+
 // Milliseconds from each trigger to the first loud sample after it; missing ones are counted.
 std::vector<double> Onsets(const testkit::SinkRecording& recording,
                            const std::vector<Clock::time_point>& triggers, std::size_t* missed) {
-    const std::vector<short>& samples = recording.samples;
     std::vector<double> ms;
     for (const auto trigger : triggers) {
-        const double from = recording.FrameAt(trigger);
-        const auto first = static_cast<std::size_t>(std::max(0.0, from));
-        const auto last =
-            std::min(samples.size(),
-                     first + static_cast<std::size_t>(Ms(kSearchWindow).count() * kRate / 1000));
-        std::size_t i = first;
-        while (i < last && std::abs(samples[i]) < kOnsetLevel * 32768) ++i;
-        if (i >= last) {
+        if (const std::optional<double> onset = OnsetOf(recording, trigger)) {
+            ms.push_back(*onset);
+        } else {
             ++*missed;
-            continue;
         }
-        ms.push_back((static_cast<double>(i) - from) * 1000.0 / kRate);
     }
     return ms;
 }
@@ -275,10 +297,10 @@ std::uint16_t DrumKey(int i) {
     return static_cast<std::uint16_t>('B' + i);
 }
 
-void WriteProgramFolder(const QTemporaryDir& dir, double toneSeconds) {
+void WriteProgramFolder(const QTemporaryDir& dir, double toneSeconds, double toneLevel) {
     const std::string folder = dir.path().toStdString() + "/";
     WriteWav(folder + "click.wav", Click(0.03));
-    WriteWav(folder + "tone.wav", Tone(toneSeconds, 997.0, 0.25));
+    WriteWav(folder + "tone.wav", Tone(toneSeconds, 997.0, toneLevel));
     std::string keys = "65;click.wav\r\n90;tone.wav\r\n";
     for (int i = 0; i < kDrumKeys; ++i) {
         const std::string name = "drum" + std::to_string(i) + ".wav";
@@ -379,6 +401,11 @@ struct Options {
     bool load = false;
     std::optional<std::string> asUser;
     bool allConditions = false;
+    std::optional<int> session;  // --session's seconds
+    int stalls = 0;
+    // When the session of a measuring run begins, on the steady clock; 0 for the run that starts
+    // the measuring runs.
+    std::int64_t sessionStartNs = 0;
     int reportFd = -1;  // where a measuring run writes its figures for the run that started it
 };
 
@@ -405,6 +432,12 @@ bool ParseOption(std::string_view argument, Options* options) {
     } else if (const auto conditions = Value(argument, "--conditions=")) {
         options->allConditions = *conditions == "all";
         return options->allConditions;
+    } else if (const auto session = Value(argument, "--session=")) {
+        options->session = Number(*session);
+    } else if (const auto stalls = Value(argument, "--stalls=")) {
+        options->stalls = Number(*stalls);
+    } else if (const auto start = Value(argument, "--session-start-ns=")) {
+        options->sessionStartNs = std::atoll(std::string(*start).c_str());
     } else if (const auto fd = Value(argument, "--report-fd=")) {
         options->reportFd = Number(*fd);
     } else {
@@ -432,6 +465,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     if (options.seconds) options.dropoutSeconds = *options.seconds;
     const bool known = options.server == "pulseaudio" || options.server == "pipewire";
     if (!known || options.rounds < 1 || options.dropoutSeconds < 1) return std::nullopt;
+    if (options.session && (*options.session < 1 || options.stalls < 0)) return std::nullopt;
     return options;
 }
 
@@ -497,14 +531,22 @@ LatencyFigures Figures(const Summary& key, double recordingMedian, double sdlMix
     return figures;
 }
 
-// The figures for the run that started this one, when one did.
-void Report(int fd, const LatencyFigures& figures) {
+// `text` for the run that started this one, when one did.
+void Report(int fd, const std::string& text) {
     if (fd < 0) return;
-    const std::string line = Serialise(figures);
-    if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
         std::fprintf(stderr, "bench_latency: cannot report the figures\n");
     }
     close(fd);
+}
+
+void PrintMachine(const StallFigures& stalls) {
+    std::printf(
+        "machine: %.1f%% steal time; %s probe threads (one per processor) woke more than "
+        "%.0f ms late %llu times, at worst %.1f ms\n",
+        stalls.stealPercent, stalls.realtime ? "real-time" : "normal-priority",
+        MachineStalls::kLateMs, static_cast<unsigned long long>(stalls.lateWakeups),
+        stalls.longestMs);
 }
 
 int Run(const Options& options) {
@@ -513,7 +555,7 @@ int Run(const Options& options) {
     const int dropoutSeconds = options.dropoutSeconds;
     TuneOutputFromEnvironment();
     QTemporaryDir dir;
-    WriteProgramFolder(dir, dropoutSeconds + 5.0);
+    WriteProgramFolder(dir, dropoutSeconds + 5.0, kToneLevel);
     // SDL's driver chosen as the program chooses it, for SDL_mixer too.
     const platform::SdlSoundSystem system;
     const platform::OutputPath path = system.DefaultPath();
@@ -589,19 +631,14 @@ int Run(const Options& options) {
             static_cast<long long>(
                 std::chrono::duration_cast<std::chrono::milliseconds>(kDrumPeriod).count()));
         const StallFigures stalls = machine.Finish();
-        std::printf(
-            "machine: %.1f%% steal time; %s probe threads (one per processor) woke more than "
-            "%.0f ms late %llu times, at worst %.1f ms\n",
-            stalls.stealPercent, stalls.realtime ? "real-time" : "normal-priority",
-            MachineStalls::kLateMs, static_cast<unsigned long long>(stalls.lateWakeups),
-            stalls.longestMs);
+        PrintMachine(stalls);
         PrintGapCauses(heard, platform::OutputEvents(), stalls.stalls, dropoutStart);
         const LatencyFigures figures =
             Figures(key, taking.median, mixer.median, firstPress, heard, stalls);
         std::printf("output: %llu underflows, server buffer up to %u frames, render thread %s\n",
                     static_cast<unsigned long long>(figures.underflows), figures.bufferFrames,
                     figures.priority.c_str());
-        Report(options.reportFd, figures);
+        Report(options.reportFd, Serialise(figures));
         const bool met = ratio <= 1.0 && key.median <= kGoalMs &&
                          timeline.p95 - timeline.p5 <= kJitterGoalMs && gaps == 0 &&
                          std::abs(taking.median - key.median) <= kRecordingGoalMs;
@@ -618,6 +655,124 @@ int Run(const Options& options) {
     rkDSMixerFinalize();
     rkAudioFileReadFinalize();
     return result;
+}
+
+// ---- a whole session ----
+
+// The program's side of a session: the window plays the quiet tone from the session's start
+// and a key is struck every quarter second to its end; the presses and what the output noted
+// go to the run that started this one, which records the sink and stops this process.
+int RunSessionProgram(const Options& options) {
+    TuneOutputFromEnvironment();
+    QTemporaryDir dir;
+    const auto length = std::chrono::seconds(*options.session);
+    WriteProgramFolder(dir, static_cast<double>(length.count()) + 5.0, kSessionToneLevel);
+    rkAudioFileReadInitialize();
+    rkDSMixerInitialize();
+    int argc = 1;
+    char name[] = "bench_latency";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    LoadSettings();
+    SessionReport report;
+    {
+        TFrmCenter window;
+        window.show();
+        const Clock::time_point start{std::chrono::nanoseconds(options.sessionStartNs)};
+        WaitWithEvents(start - Clock::now());
+        PressKey(window, Qt::Key_Z);
+        for (int i = 0; Clock::now() < start + length; ++i) {
+            report.presses.push_back(Clock::now());
+            PressKey(window, Qt::Key_A);
+            // Uneven pauses, so the presses fall all over the blocks.
+            WaitWithEvents(kSessionPressSpacing + std::chrono::milliseconds(3 * (i % 7)));
+        }
+        report.events = platform::OutputEvents();
+        report.priority = platform::DescribeRenderPriority(
+            platform::AwaitRenderPriority(std::chrono::seconds(1)));
+    }
+    rkDSMixerFinalize();
+    rkAudioFileReadFinalize();
+    Report(options.reportFd, Serialise(report));
+    return 0;
+}
+
+std::vector<std::string> SessionArguments(const Options& options, Clock::time_point start) {
+    const auto startNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+    return {"--server=" + options.server, "--session=" + std::to_string(*options.session),
+            "--session-start-ns=" + std::to_string(startNs)};
+}
+
+std::size_t Underflows(const std::vector<platform::OutputEvent>& events) {
+    return static_cast<std::size_t>(
+        std::count_if(events.begin(), events.end(), [](const platform::OutputEvent& event) {
+            return event.kind == platform::OutputEventKind::Underflow;
+        }));
+}
+
+// One session in a measuring run of its own, recorded and stopped from here; true when its
+// goals were met. On PipeWire the sink is recorded by a stream of the benchmark's own, as the
+// dropout run's tone is.
+bool RunSessionOnce(const Options& options, const std::optional<std::string>& user) {
+    const auto length = std::chrono::seconds(*options.session);
+    std::optional<testkit::SinkRecorder> pulseRecorder;
+    std::optional<testkit::PipeWireSinkRecorder> nativeRecorder;
+    if (options.server == "pipewire") {
+        nativeRecorder.emplace(kRate, static_cast<int>((length + kSessionLead).count()) +
+                                          kNativeRecordingMarginSeconds);
+    } else {
+        pulseRecorder.emplace("", kRate);
+    }
+    MachineStalls machine;
+    const Clock::time_point start = Clock::now() + kSessionLead;
+    ProgramStops stops(options.stalls, start, length, kStopLength);
+    const MeasuringRunResult run = RunMeasurement(user, SessionArguments(options, start),
+                                                  [&](pid_t pid) { stops.Start(pid); });
+    const std::vector<ProgramStop> made = stops.Finish();
+    const StallFigures stalls = machine.Finish();
+    const SessionReport report = ParseSessionReport(run.report);
+    if (run.exitCode != 0 || report.presses.empty()) {
+        throw std::runtime_error("the session's measuring run failed");
+    }
+    const testkit::SinkRecording recording =
+        nativeRecorder ? nativeRecorder->Take() : pulseRecorder->Take();
+    std::vector<KeyOnset> onsets;
+    for (const Clock::time_point press : report.presses) {
+        onsets.push_back({press, OnsetOf(recording, press)});
+    }
+    const std::vector<HeardGap> gaps = Gaps(recording);
+    PrintMachine(stalls);
+    PrintGapCauses(gaps, report.events, stalls.stalls, start, made);
+    std::printf("output: %zu underflows, render thread %s\n", Underflows(report.events),
+                report.priority.c_str());
+    const SessionFigures figures =
+        FigureSession(onsets, start, length, made, gaps,
+                      FindGapCauses(gaps, report.events, stalls.stalls, made), report.events);
+    PrintSession(figures, start, gaps);
+    return figures.met;
+}
+
+// One session, or one in each condition when asked, each after the other.
+int RunSession(const Options& options) {
+    if (!OnServer(options.server)) return 2;
+    if (!options.allConditions) {
+        std::optional<CpuLoad> load;
+        if (options.load) load.emplace();
+        return RunSessionOnce(options, options.asUser) ? 0 : 1;
+    }
+    const std::string user = options.asUser.value_or(kDefaultUser);
+    bool met = true;
+    for (const Condition& condition : kConditions) {
+        std::printf("\n== session, %s%s ==\n", condition.name,
+                    condition.ordinaryUser ? (" (" + user + ")").c_str() : "");
+        std::optional<CpuLoad> load;
+        if (condition.loaded) load.emplace();
+        const std::optional<std::string> as =
+            condition.ordinaryUser ? std::optional(user) : std::nullopt;
+        met = RunSessionOnce(options, as) && met;
+    }
+    return met ? 0 : 1;
 }
 
 // Each condition in a fresh process, then the table.
@@ -656,10 +811,14 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr,
                      "usage: bench_latency [--server=pulseaudio|pipewire] [--seconds=N] [--load] "
-                     "[--as-user=NAME] [--conditions=all] [rounds >= 1] [dropout seconds >= 1]\n");
+                     "[--as-user=NAME] [--conditions=all] [rounds >= 1] [dropout seconds >= 1]\n"
+                     "       bench_latency --session=SECONDS [--stalls=N] [--server=...] "
+                     "[--load] [--as-user=NAME] [--conditions=all]\n");
         return 2;
     }
     try {
+        if (options->sessionStartNs != 0) return RunSessionProgram(*options);
+        if (options->session) return RunSession(*options);
         return options->allConditions ? RunConditions(*options) : RunOne(*options);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_latency: %s\n", error.what());

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -14,10 +15,21 @@ Clock::time_point MomentOf(const platform::OutputEvent& event) {
     return Clock::time_point(std::chrono::nanoseconds(event.ns));
 }
 
+// The stretch from `at` for `ms` and the gap, each widened by kBeside, overlap.
+bool Overlaps(Clock::time_point at, double ms, const HeardGap& gap) {
+    const auto end = at + std::chrono::duration_cast<Clock::duration>(Ms(ms));
+    const auto gapEnd = gap.at + std::chrono::duration_cast<Clock::duration>(Ms(gap.ms));
+    return at <= gapEnd + kBeside && end >= gap.at - kBeside;
+}
+
+bool StoppedBeside(const std::vector<ProgramStop>& stops, const HeardGap& gap) {
+    return std::any_of(stops.begin(), stops.end(),
+                       [&](const ProgramStop& stop) { return Overlaps(stop.at, stop.ms, gap); });
+}
+
 // Within kBeside of the gap, from its first silent frame to its last.
 bool Beside(Clock::time_point moment, const HeardGap& gap) {
-    const auto end = gap.at + std::chrono::duration_cast<Clock::duration>(Ms(gap.ms));
-    return moment >= gap.at - kBeside && moment <= end + kBeside;
+    return Overlaps(moment, 0, gap);
 }
 
 // The event of `kind` beside `gap` nearest to its start.
@@ -103,27 +115,32 @@ double Seconds(Clock::time_point moment, Clock::time_point start) {
 
 GapCauseCounts FindGapCauses(const std::vector<HeardGap>& gaps,
                              const std::vector<platform::OutputEvent>& events,
-                             const std::vector<Stall>& stalls) {
+                             const std::vector<Stall>& stalls,
+                             const std::vector<ProgramStop>& stops) {
     GapCauseCounts counts;
     for (const HeardGap& gap : gaps) {
         const GapBeside beside = WhatLayBeside(gap, events, stalls);
         const bool underflow = beside.underflow.has_value();
         const bool stall = beside.worstStall && beside.worstStall->lateMs >= kStallMs;
+        const bool stopped = StoppedBeside(stops, gap);
         ++counts.gaps;
         counts.underflows += underflow;
         counts.stalls += stall;
+        counts.stopped += stopped;
         counts.afterGrowth += beside.growth && gap.at - MomentOf(*beside.growth) <= kAfterGrowth;
-        counts.unexplained += !underflow && !stall;
+        counts.unexplained += !underflow && !stall && !stopped;
     }
     return counts;
 }
 
 void PrintGapCauses(const std::vector<HeardGap>& gaps,
                     const std::vector<platform::OutputEvent>& events,
-                    const std::vector<Stall>& stalls, Clock::time_point start) {
+                    const std::vector<Stall>& stalls, Clock::time_point start,
+                    const std::vector<ProgramStop>& stops) {
     for (const HeardGap& gap : gaps) {
         const GapBeside beside = WhatLayBeside(gap, events, stalls);
         std::printf("  gap at %8.3f s, %6.2f ms:", Seconds(gap.at, start), gap.ms);
+        if (StoppedBeside(stops, gap)) std::printf(" the benchmark held the program stopped;");
         if (const auto& underflow = beside.underflow) {
             std::printf(" underflow %+6.1f ms (buffer %u frames, no call for %.1f ms);",
                         Ms(MomentOf(*underflow) - gap.at).count(), underflow->frames,
@@ -137,10 +154,12 @@ void PrintGapCauses(const std::vector<HeardGap>& gaps,
         }
         PrintStalls(stalls, beside, gap);
     }
-    const GapCauseCounts counts = FindGapCauses(gaps, events, stalls);
+    const GapCauseCounts counts = FindGapCauses(gaps, events, stalls, stops);
     std::printf(
         "gap causes: %zu gaps; beside an underflow %zu, beside a machine stall (a probe %.0f ms "
-        "late or more) %zu, within %lld s after the buffer grew %zu, beside neither %zu\n",
+        "late or more) %zu, within %lld s after the buffer grew %zu,%s beside neither %zu\n",
         counts.gaps, counts.underflows, kStallMs, counts.stalls,
-        static_cast<long long>(kAfterGrowth.count()), counts.afterGrowth, counts.unexplained);
+        static_cast<long long>(kAfterGrowth.count()), counts.afterGrowth,
+        stops.empty() ? "" : (" while stopped by the benchmark " + std::to_string(counts.stopped) + ",").c_str(),
+        counts.unexplained);
 }

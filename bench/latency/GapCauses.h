@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "latency/MachineStalls.h"
+#include "latency/ProgramStops.h"
 #include "platform/output/StreamBackend.h"
 
 struct HeardGap {
@@ -22,7 +23,8 @@ struct GapCauseCounts {
     std::size_t underflows = 0;   // with an underflow noted beside it
     std::size_t stalls = 0;       // with a late wake-up of the probe beside it
     std::size_t afterGrowth = 0;  // within kAfterGrowth of the stream asking for more buffer
-    std::size_t unexplained = 0;  // with neither an underflow nor a stall beside it
+    std::size_t stopped = 0;      // while the benchmark held the program stopped
+    std::size_t unexplained = 0;  // with no underflow, stall or stop beside it
 };
 
 // How near a cause must lie to the gap, from its start to its end, to count as beside it: the
@@ -36,9 +38,11 @@ constexpr double kStallMs = 2.0;
 
 GapCauseCounts FindGapCauses(const std::vector<HeardGap>& gaps,
                              const std::vector<platform::OutputEvent>& events,
-                             const std::vector<Stall>& stalls);
+                             const std::vector<Stall>& stalls,
+                             const std::vector<ProgramStop>& stops = {});
 
 // A line for each gap (moments in seconds from `start`) and the counts.
 void PrintGapCauses(const std::vector<HeardGap>& gaps,
                     const std::vector<platform::OutputEvent>& events,
-                    const std::vector<Stall>& stalls, std::chrono::steady_clock::time_point start);
+                    const std::vector<Stall>& stalls, std::chrono::steady_clock::time_point start,
+                    const std::vector<ProgramStop>& stops = {});

@@ -127,7 +127,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }
 
 MeasuringRunResult Spawn(std::vector<std::string> command, std::vector<std::string> environment,
-                         bool ordinaryUser) {
+                         bool ordinaryUser, const std::function<void(pid_t)>& started) {
     int report[2];
     if (pipe(report) != 0) throw std::runtime_error("pipe");
     command.push_back("--report-fd=" + std::to_string(report[1]));
@@ -145,6 +145,7 @@ MeasuringRunResult Spawn(std::vector<std::string> command, std::vector<std::stri
         close(report[0]);
         throw std::runtime_error("cannot start the measuring run");
     }
+    if (started) started(child);
     MeasuringRunResult result;
     char buffer[512];
     for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
@@ -160,10 +161,11 @@ MeasuringRunResult Spawn(std::vector<std::string> command, std::vector<std::stri
 }  // namespace
 
 MeasuringRunResult RunMeasurement(const std::optional<std::string>& user,
-                                  const std::vector<std::string>& arguments) {
+                                  const std::vector<std::string>& arguments,
+                                  const std::function<void(pid_t)>& started) {
     std::vector<std::string> command{fs::read_symlink("/proc/self/exe").string()};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    if (!user) return Spawn(std::move(command), CurrentEnvironment(), false);
+    if (!user) return Spawn(std::move(command), CurrentEnvironment(), false, started);
 
     const Account account = FindAccount(*user);
     const TemporaryHome home(account);
@@ -172,5 +174,5 @@ MeasuringRunResult RunMeasurement(const std::optional<std::string>& user,
                                     "--regid=" + std::to_string(account.gid), "--clear-groups",
                                     "--"};
     asUser.insert(asUser.end(), command.begin(), command.end());
-    return Spawn(std::move(asUser), UserEnvironment(account, home.Path()), true);
+    return Spawn(std::move(asUser), UserEnvironment(account, home.Path()), true, started);
 }

@@ -13,6 +13,9 @@
 // Its RLIMIT_RTPRIO is 0, as an ordinary user's is: only rtkit on the system bus, where the
 // machine has it, can raise its render thread.
 
+#include <sys/types.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +26,8 @@ struct MeasuringRunResult {
 };
 
 // Runs this executable with `arguments` and --report-fd, as `user` when one is named (needs
-// root), its output going to ours. Throws std::runtime_error when the user is unknown or the
-// run cannot start.
+// root), its output going to ours; `started`, when given, is told the run's process id as soon
+// as it runs. Throws std::runtime_error when the user is unknown or the run cannot start.
 MeasuringRunResult RunMeasurement(const std::optional<std::string>& user,
-                                  const std::vector<std::string>& arguments);
+                                  const std::vector<std::string>& arguments,
+                                  const std::function<void(pid_t)>& started = {});
