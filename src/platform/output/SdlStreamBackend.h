@@ -14,7 +14,7 @@ namespace platform {
 
 // Frames of one SDL buffer; SDL2 asks the sound server for about this much latency (23 ms at
 // 44.1 kHz). The smallest size that plays without gaps on a quiet machine (the figures are in
-// the README).
+// bench/results/).
 constexpr std::uint16_t kOutputBufferFrames = 1024;
 
 class SdlStreamBackend : public StreamBackend {
