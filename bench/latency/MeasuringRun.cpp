@@ -58,30 +58,45 @@ class TemporaryHome {
     fs::path path_;
 };
 
-// The folders on the way to the sound server's socket made searchable by others while the
-// object lives.
-class OpenedSocketFolders {
+// The sound servers' sockets (PulseAudio's, and PipeWire's own where the desktop runs it) made
+// reachable by others while the object lives: the folders on the way searchable, the socket
+// writable. On a user's own desktop the servers run as that user; the test desktop's run as
+// root.
+class OpenedSockets {
   public:
-    OpenedSocketFolders() {
-        const char* server = std::getenv("PULSE_SERVER");
-        if (server == nullptr || std::string_view(server).substr(0, 5) != "unix:") return;
-        const fs::path socket = std::string_view(server).substr(5);
-        for (fs::path folder = socket.parent_path(); folder != folder.root_path();
-             folder = folder.parent_path()) {
-            const fs::perms mode = fs::status(folder).permissions();
-            if ((mode & fs::perms::others_exec) != fs::perms::none) continue;
-            opened_.emplace_back(folder, mode);
-            fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add);
+    OpenedSockets() {
+        const char* pulse = std::getenv("PULSE_SERVER");
+        if (pulse != nullptr && std::string_view(pulse).substr(0, 5) == "unix:") {
+            Open(fs::path(std::string_view(pulse).substr(5)));
+        }
+        if (const char* pipewire = std::getenv("PIPEWIRE_RUNTIME_DIR")) {
+            const fs::path socket = fs::path(pipewire) / "pipewire-0";
+            if (fs::exists(socket)) Open(socket);
         }
     }
-    ~OpenedSocketFolders() {
+    ~OpenedSockets() {
         std::error_code ignored;
-        for (const auto& [folder, mode] : opened_) fs::permissions(folder, mode, ignored);
+        for (const auto& [path, mode] : opened_) fs::permissions(path, mode, ignored);
     }
-    OpenedSocketFolders(const OpenedSocketFolders&) = delete;
-    OpenedSocketFolders& operator=(const OpenedSocketFolders&) = delete;
+    OpenedSockets(const OpenedSockets&) = delete;
+    OpenedSockets& operator=(const OpenedSockets&) = delete;
 
   private:
+    void Open(const fs::path& socket) {
+        Add(socket, fs::perms::others_write);
+        for (fs::path folder = socket.parent_path(); folder != folder.root_path();
+             folder = folder.parent_path()) {
+            Add(folder, fs::perms::others_exec);
+        }
+    }
+    // Adds `permission` to `path` unless it has it, keeping the mode to restore.
+    void Add(const fs::path& path, fs::perms permission) {
+        const fs::perms mode = fs::status(path).permissions();
+        if ((mode & permission) != fs::perms::none) return;
+        opened_.emplace_back(path, mode);
+        fs::permissions(path, permission, fs::perm_options::add);
+    }
+
     std::vector<std::pair<fs::path, fs::perms>> opened_;
 };
 
@@ -169,7 +184,7 @@ MeasuringRunResult RunMeasurement(const std::optional<std::string>& user,
 
     const Account account = FindAccount(*user);
     const TemporaryHome home(account);
-    const OpenedSocketFolders socketFolders;
+    const OpenedSockets sockets;
     std::vector<std::string> asUser{"/usr/bin/setpriv", "--reuid=" + std::to_string(account.uid),
                                     "--regid=" + std::to_string(account.gid), "--clear-groups",
                                     "--"};

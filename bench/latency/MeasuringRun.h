@@ -7,9 +7,10 @@
 // BATUKEY_OUTPUT_* switches) with a home of its own, and needs:
 //   - to execute the benchmark: every folder on the way to it searchable by others;
 //   - the X display: Xvfb of scripts/e2e-env.sh takes any local client;
-//   - the sound server's socket: e2e-env.sh's server takes anonymous clients, but its folder is
-//     root's alone; the run lets others search the folders on the way to the socket while it
-//     lasts, and restores their modes afterwards.
+//   - the sound servers' sockets: e2e-env.sh's servers take anonymous clients, but run as root;
+//     the run lets others search the folders on the way to each socket (PulseAudio's, and
+//     PipeWire's own on its desktop) and write the socket while it lasts, and restores their
+//     modes afterwards.
 // Its RLIMIT_RTPRIO is 0, as an ordinary user's is: only rtkit on the system bus, where the
 // machine has it, can raise its render thread.
 

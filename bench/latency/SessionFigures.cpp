@@ -77,8 +77,10 @@ StopRecovery Recovery(const std::vector<KeyOnset>& onsets, const ProgramStop& st
     StopRecovery recovery{stop};
     recovery.beforeMs = testkit::Median(HeardIn(onsets, {stop.at - kWindow, stop.at}));
     const Clock::time_point from = stop.at + kRecoveryTime;
-    recovery.afterMs = testkit::Median(HeardIn(onsets, {from, from + kWindow}));
-    recovery.back = recovery.afterMs <= recovery.beforeMs + kAllowedMs;
+    const std::vector<double> after = HeardIn(onsets, {from, from + kWindow});
+    recovery.afterMs = testkit::Median(after);
+    // A session that ends too soon after the stop shows nothing of the way back.
+    recovery.back = !after.empty() && recovery.afterMs <= recovery.beforeMs + kAllowedMs;
     return recovery;
 }
 

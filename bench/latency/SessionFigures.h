@@ -34,7 +34,7 @@ struct StopRecovery {
     ProgramStop stop;
     double beforeMs = 0;  // the presses' median in the 10 s before the stop
     double afterMs = 0;   // in the 10 s from 10 s after it
-    bool back = false;    // after within 1 ms of before
+    bool back = false;    // after within 1 ms of before (false when no press was heard after)
 };
 
 struct SessionFigures {
