@@ -105,9 +105,8 @@ class Soak : public QObject {
 
     // The channel the key restarted, found as the window finds it.
     void NotePress(Qt::Key key) {
-        const auto line = FindKeyLine(*KeyList, static_cast<std::uint16_t>(key));
-        if (!line) return;
-        if (TrkDSMixerChannel* channel = FindChannel(*ChannelList, line->upperPath)) {
+        const auto code = static_cast<std::uint16_t>(key);
+        if (TrkDSMixerChannel* channel = window_.Bindings().ChannelOfKey(code)) {
             lastPress_[channel] = Clock::now();
         }
     }
@@ -121,7 +120,7 @@ class Soak : public QObject {
     }
 
     void CountStuckChannels(Clock::time_point now) {
-        for (TrkDSMixerChannel* channel : *ChannelList) {
+        for (TrkDSMixerChannel* channel : window_.Bindings().Channels()) {
             const auto pressed = lastPress_.find(channel);
             if (channel->State() != 1 || pressed == lastPress_.end()) continue;
             if (now - pressed->second > kStuckAfter) {
@@ -178,8 +177,9 @@ int Run(int argc, char** argv) {
         LoadSettings();
         TFrmCenter window;
         window.show();
-        std::printf("channels: %zu of %d key map lines, devices: %lld\n", ChannelList->size(),
-                    KeyList->Count(), static_cast<long long>(window.DeviceItems->actions().size()));
+        std::printf("channels: %zu of %d key map lines, devices: %lld\n",
+                    window.Bindings().Channels().size(), window.Bindings().Lines().Count(),
+                    static_cast<long long>(window.DeviceItems->actions().size()));
         Soak soak(window, length, rate, switchEvery);
         QApplication::exec();
         const long growth = soak.rssAfterWarmUp < 0 ? -1 : soak.rssAtEnd - soak.rssAfterWarmUp;

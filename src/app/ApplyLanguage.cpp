@@ -156,22 +156,22 @@ void ApplyToAboutDialog(const TIniFile& file, TFrmSobre& dialog) {
 
 }  // namespace
 
-void ApplyLanguage(const std::string& path) {
+void ApplyLanguage(const std::string& path, TFrmCenter& center, const TCenterDialogs& dialogs) {
     UseQtTranslations(path);
     const TIniFile file(path);
     // The runtime texts come first: both filters are built with the new all-files text.
     ReadRuntimeTexts(file);
-    ApplyToMainWindow(file, *FrmCenter);
-    ApplyToSetKeyDialog(file, *FrmSetKey);
-    ApplyToKeyListDialog(file, *FrmListaTeclas);
-    ApplyToAboutDialog(file, *FrmSobre);
+    ApplyToMainWindow(file, center);
+    ApplyToSetKeyDialog(file, dialogs.setKey);
+    ApplyToKeyListDialog(file, dialogs.keyList);
+    ApplyToAboutDialog(file, dialogs.about);
 }
 
 // Qt's own texts follow the built-in Portuguese as well.
-void ApplyLanguageSetting() {
+void ApplyLanguageSetting(TFrmCenter& center, const TCenterDialogs& dialogs) {
     if (LanguageFile.empty()) {
         UseQtTranslations(LanguageFile);
     } else {
-        ApplyLanguage(LanguageFile);
+        ApplyLanguage(LanguageFile, center, dialogs);
     }
 }

@@ -1,14 +1,13 @@
 #include "app/KeyMap.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "app/UserFolder.h"
 #include "app/uRotinas.h"
+#include "engine/TrkDSMixerChannel.h"
 #include "platform/system/SysUtils.h"
-
-std::unique_ptr<TStringList> KeyList;
-std::unique_ptr<TChannelList> ChannelList;
 
 namespace {
 
@@ -42,10 +41,10 @@ void MoveUnreadableKeysAside(const std::string& fileName) {
 
 // A copy whose user's folder has no key map (it could not be made or written) still plays its
 // kit: the data folder's default key map, read into memory only.
-void LoadDefaultKeyMap() {
+void LoadDefaultKeyMap(TStringList& keys) {
     if (UserPath == AppPath) return;
     const std::string defaults = AppPath + DefaultKeysFileName;
-    if (PathExists(defaults)) KeyList->LoadFromFile(defaults);
+    if (PathExists(defaults)) keys.LoadFromFile(defaults);
 }
 
 }  // namespace
@@ -54,15 +53,15 @@ std::string KeyMapFileName() {
     return UserPath + KeysFileName;
 }
 
-void LoadKeyMap() {
+void LoadKeyMap(TStringList& keys) {
     unreadableKeysBackup.clear();
     const std::string fileName = KeyMapFileName();
     if (!PathExists(fileName)) {
-        LoadDefaultKeyMap();
+        LoadDefaultKeyMap(keys);
         return;
     }
     try {
-        KeyList->LoadFromFile(fileName);
+        keys.LoadFromFile(fileName);
     } catch (const Exception& error) {
         unreadableKeysBackup = FreeBackupName(fileName);
         throw Exception(error.Message() +
@@ -71,10 +70,10 @@ void LoadKeyMap() {
     }
 }
 
-void SaveKeyMap() {
+void SaveKeyMap(const TStringList& keys) {
     const std::string fileName = KeyMapFileName();
     if (!unreadableKeysBackup.empty()) MoveUnreadableKeysAside(fileName);
-    KeyList->SaveToFile(fileName);
+    keys.SaveToFile(fileName);
 }
 
 std::string_view KeyCodeText(std::string_view line) {
@@ -90,6 +89,34 @@ std::string_view KeyPathText(std::string_view line) {
 std::string ResolveKeyPath(const std::string& path) {
     if (path.empty() || fs::path(path).is_absolute()) return path;
     return AppPath + path;
+}
+
+std::string UpperPathOf(std::string_view line) {
+    return LocaleUpperCase(std::string(KeyPathText(line)));
+}
+
+int LinesWithPath(const TStringList& keys, const std::string& upperPath, int except) {
+    int count = 0;
+    for (int i = 0; i < keys.Count(); ++i) {
+        if (i != except && UpperPathOf(keys[i]) == upperPath) ++count;
+    }
+    return count;
+}
+
+int ChannelsWithPath(const TChannelList& channels, const std::string& upperPath) {
+    return static_cast<int>(std::count_if(
+        channels.begin(), channels.end(),
+        [&](const TrkDSMixerChannel* channel) { return channel->FileName() == upperPath; }));
+}
+
+void ReleaseChannels(TChannelList& channels, const std::string& upperPath, int count) {
+    for (auto it = channels.end(); count > 0 && it != channels.begin();) {
+        --it;
+        if ((*it)->FileName() != upperPath) continue;
+        delete *it;
+        it = channels.erase(it);
+        --count;
+    }
 }
 
 std::optional<TKeyLine> FindKeyLine(const TStringList& keys, std::uint16_t keyCode) {

@@ -1,10 +1,9 @@
 #pragma once
-// The key map: the lines of Keys.txt in KeyList, the channels made for them in ChannelList,
-// and the rules that tie a key code to its line and a line to its channel. Both lists are
-// created by the main window and used on the user-interface thread only.
+// The key map's rules: Keys.txt read into and written from a list of lines, the parts of a
+// line, and the rules that tie a key code to its line and a line to its channels. The lists
+// themselves belong to KeyBindings (app/KeyBindings.h).
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,25 +12,22 @@
 #include "platform/text/TextList.h"
 
 class TrkDSMixerChannel;
+// The channels made for the key map's lines, in the order they were made.
 using TChannelList = std::vector<TrkDSMixerChannel*>;
-
-// Exist from the main window's creation to its close.
-extern std::unique_ptr<TStringList> KeyList;
-extern std::unique_ptr<TChannelList> ChannelList;
 
 // UserPath followed by Keys.txt.
 std::string KeyMapFileName();
 
-// Fills KeyList from Keys.txt when the file exists; when the user's files live apart from the
+// Fills `keys` from Keys.txt when the file exists; when the user's files live apart from the
 // data and there is none (the folder could not be made or written), from the data folder's
 // default key map, which is not written anywhere. A Keys.txt that exists but cannot be read
-// raises Exception, leaves KeyList as it was and is kept: the next SaveKeyMap first moves it
+// raises Exception, leaves `keys` as they were and is kept: the next SaveKeyMap first moves it
 // aside under a name of its own, which the error text gives.
-void LoadKeyMap();
+void LoadKeyMap(TStringList& keys);
 
-// Writes every KeyList entry, each followed by CR LF, to Keys.txt, replacing it atomically.
+// Writes every line of `keys`, each followed by CR LF, to Keys.txt, replacing it atomically.
 // Raises Exception naming the file and the reason.
-void SaveKeyMap();
+void SaveKeyMap(const TStringList& keys);
 
 // The text before the first ';' of a key map line; empty when it has none.
 std::string_view KeyCodeText(std::string_view line);
@@ -45,6 +41,19 @@ std::string_view KeyPathText(std::string_view line);
 // kit/ paths reach the kit of a build, a portable copy and an installed copy alike. Use it wherever
 // the file is tested or opened.
 std::string ResolveKeyPath(const std::string& path);
+
+// A line's path part in upper case: the FileName of the line's channel.
+std::string UpperPathOf(std::string_view line);
+
+// The lines of `keys` other than line `except` whose path is `upperPath`.
+int LinesWithPath(const TStringList& keys, const std::string& upperPath, int except = -1);
+
+// The channels whose FileName is `upperPath`.
+int ChannelsWithPath(const TChannelList& channels, const std::string& upperPath);
+
+// Frees the last `count` channels of `upperPath` and takes them out of `channels`; a key finds
+// its channel by path, so which of them go makes no difference.
+void ReleaseChannels(TChannelList& channels, const std::string& upperPath, int count);
 
 // The key map line of a key code and its path in upper case, which is its channel's FileName.
 struct TKeyLine {

@@ -1,13 +1,15 @@
 #pragma once
-// Binding a kit's sounds to their keys in the key map: KeyList changed, Keys.txt written once,
-// and then, as at start-up, one channel for each line of every file the import touched: the
-// channels of sounds no key plays any more released, one made for each new line, so every key
-// plays at once.
+// Binding a kit's sounds to their keys in the key map: its lines changed, Keys.txt written
+// once, and then, as at start-up, one channel for each line of every file the import touched:
+// the channels of sounds no key plays any more released, one made for each new line, so every
+// key plays at once. KeyBindings::ApplyKit runs it on the key map's own lists.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "app/KeyMap.h"
 
 struct KitBinding {
     std::uint16_t key;  // Windows virtual-key code
@@ -19,10 +21,10 @@ enum class KitImportMode {
     Append,   // the kit's keys are bound anew, every other binding kept
 };
 
-// Makes the channel of a key map line's path: the main window's CreateChannel.
+// Makes the channel of a key map line's path and appends it to the channels.
 using CreateChannelFn = std::function<void(const std::string& path)>;
 
-// Raises the key map's write error with KeyList as it was and nothing else changed, or the
+// Raises the key map's write error with `keys` as they were and nothing else changed, or the
 // error of a channel that cannot be made (the other lines keep theirs).
-void ImportKit(const std::vector<KitBinding>& bindings, KitImportMode mode,
-               const CreateChannelFn& createChannel);
+void ImportKit(TStringList& keys, TChannelList& channels, const std::vector<KitBinding>& bindings,
+               KitImportMode mode, const CreateChannelFn& createChannel);

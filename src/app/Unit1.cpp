@@ -7,11 +7,8 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
-#include <filesystem>
-#include <memory>
 
 #include "app/ApplyLanguage.h"
-#include "app/KeyMap.h"
 #include "app/Links.h"
 #include "app/TApplication.h"
 #include "app/TImage.h"
@@ -24,13 +21,10 @@
 #include "platform/gui/GifAnimator.h"
 #include "platform/gui/HintStyle.h"
 #include "platform/gui/MenuStyle.h"
-#include "platform/gui/MessageBox.h"
 #include "platform/gui/Pictures.h"
 #include "platform/gui/SkinnedFrame.h"
 #include "platform/gui/VirtualKeys.h"
 #include "platform/system/ProgramFolders.h"
-
-TFrmCenter* FrmCenter = nullptr;
 
 namespace {
 
@@ -43,12 +37,6 @@ constexpr QColor kBottomPanelColor(106, 106, 106);
 constexpr QColor kStripeColor(45, 48, 196);
 constexpr int kAnimationStopMs = 300;
 constexpr int kRecordPollMs = 200;
-
-// A regular file, so a folder or a device named in the key map counts as missing.
-bool SoundFileExists(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
 
 }  // namespace
 
@@ -172,11 +160,9 @@ void TFrmCenter::FormCreate() {
     AppPath = folders.data;
     UserPath = folders.user;
     OpenDialog1.SetInitialDir(QString::fromStdString(AppPath + "lang"));
-    KeyList = std::make_unique<TStringList>();
-    ChannelList = std::make_unique<TChannelList>();
     // Before the channels open the device, so that its first sound is kept.
     DSMixer1.StartRecorder(static_cast<std::uint32_t>(RetroMinutes));
-    LoadKeys();
+    bindings_.Load();
 }
 
 // One radio item per output device. The device chosen last time is chosen again when the
@@ -206,32 +192,8 @@ QAction* TFrmCenter::RememberedDeviceItem() const {
     return items.isEmpty() ? nullptr : items.first();
 }
 
-// The load stops at the first file that exists but cannot be played; the lines after it stay
-// without channels.
-void TFrmCenter::LoadKeys() {
-    LoadKeyMap();
-    for (int i = 0; i < KeyList->Count(); ++i) {
-        CreateChannel(std::string(KeyPathText((*KeyList)[i])));
-    }
-}
-
-void TFrmCenter::CreateChannel(const std::string& path) {
-    const std::string file = ResolveKeyPath(path);
-    if (!SoundFileExists(file)) {
-        platform::Service<platform::MessageBox>::Get().ShowError(
-            QString::fromStdString(STR_ERROR),
-            QString::fromStdString(STR_FILE_NOTFOUND + ":\r" + path));
-        return;
-    }
-    // A channel whose file fails to open is released here, not left registered with the mixer.
-    auto channel = std::make_unique<TrkDSMixerChannel>(&DSMixer1);
-    channel->SetFileName(LocaleUpperCase(path), file);
-    ChannelList->push_back(channel.release());
-}
-
 bool TFrmCenter::PlayKey(std::uint16_t keyCode) {
-    const auto line = FindKeyLine(*KeyList, keyCode);
-    TrkDSMixerChannel* channel = line ? FindChannel(*ChannelList, line->upperPath) : nullptr;
+    TrkDSMixerChannel* channel = bindings_.ChannelOfKey(keyCode);
     if (!channel) return false;
     gif->SetAnimate(true);
     Timer1->stop();
@@ -294,11 +256,11 @@ void TFrmCenter::Exit1Click() {
 }
 
 void TFrmCenter::SetNewKey1Click() {
-    if (FrmSetKey != nullptr) FrmSetKey->exec();
+    if (dialogs_) dialogs_->setKey.exec();
 }
 
 void TFrmCenter::ListarTeclas1Click() {
-    if (FrmListaTeclas != nullptr) FrmListaTeclas->exec();
+    if (dialogs_) dialogs_->keyList.exec();
 }
 
 // The choice reaches the settings file when the program closes.
@@ -306,7 +268,7 @@ void TFrmCenter::ArquivodeIdioma1Click() {
     const std::optional<QString> chosen = OpenDialog1.Execute(this);
     if (!chosen) return;
     LanguageFile = chosen->toStdString();
-    ApplyLanguage(LanguageFile);
+    if (dialogs_) ApplyLanguage(LanguageFile, *this, *dialogs_);
 }
 
 void TFrmCenter::Geral2Click() {
@@ -314,7 +276,7 @@ void TFrmCenter::Geral2Click() {
 }
 
 void TFrmCenter::Sobre1Click() {
-    if (FrmSobre != nullptr) FrmSobre->exec();
+    if (dialogs_) dialogs_->about.exec();
 }
 
 void TFrmCenter::Img_DirectXClick() {
@@ -336,12 +298,7 @@ void TFrmCenter::closeEvent(QCloseEvent* event) {
 void TFrmCenter::FormClose() {
     // A take ends with the window; its file is complete before the program goes.
     if (DSMixer1.Recorder() != nullptr) DSMixer1.Recorder()->Stop();
-    // The lists are missing only when the creation failed before making them.
-    if (ChannelList) {
-        for (TrkDSMixerChannel* channel : *ChannelList) delete channel;
-    }
-    KeyList.reset();
-    ChannelList.reset();
+    bindings_.Release();
     // The key map is gone by now, so the program ends even when the settings cannot be saved.
     try {
         SaveSettings();

@@ -1,15 +1,18 @@
 #pragma once
 // The main window TFrmCenter, where the drum pads live: every key press is looked up in the
 // key map and restarts the sound bound to that key, and the drummer moves while keys are
-// struck. It owns the mixer, builds the output device menu, loads the key map and makes its
-// channels at creation, and releases them at close. Closing it ends the program.
+// struck. It owns the mixer and the key map's bindings, builds the output device menu, loads
+// the key map and makes its channels at creation, and releases them at close. Closing it ends
+// the program.
 
 #include <QElapsedTimer>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/KeyBindings.h"
 #include "app/RecordingMixer.h"
 #include "platform/gui/KeyRepeats.h"
 #include "platform/gui/OpenFileDialog.h"
@@ -21,6 +24,9 @@ class QMenu;
 class QMenuBar;
 class QTimer;
 class TImage;
+class TFrmSetKey;
+class TFrmListaTeclas;
+class TFrmSobre;
 namespace platform {
 class FlatPanel;
 class GifAnimator;
@@ -32,23 +38,31 @@ inline constexpr char kLatencyHint[] =
     "Atraso da saída: quanto som o computador guarda à frente do alto-falante. Cresce quando o "
     "computador atrasa o som e volta a baixar sozinho.";
 
+// The dialogs that the main window's menus open and that a language file translates with it.
+// They are made after the window, since they copy its title bar and share its bindings.
+struct TCenterDialogs {
+    TFrmSetKey& setKey;
+    TFrmListaTeclas& keyList;
+    TFrmSobre& about;
+};
+
 class TFrmCenter : public QWidget {
     Q_OBJECT
   public:
     explicit TFrmCenter(QWidget* parent = nullptr);
 
-    // Makes the channel of a key map line whose file exists and appends it to ChannelList, or
-    // shows the missing-file box. A file that exists but cannot be played raises the
-    // channel's error; no channel is left behind then.
-    void CreateChannel(const std::string& path);
+    // The key map, loaded at creation and released at close; its channels play on DSMixer1.
+    KeyBindings& Bindings() { return bindings_; }
+    // Until given, the menu items that open a dialog or apply a language file do nothing.
+    void SetDialogs(const TCenterDialogs& dialogs) { dialogs_.emplace(dialogs); }
 
     // Restarts the sound bound to `keyCode` (a Windows virtual-key code) and sets the drummer
     // moving; false, changing nothing, when no channel is bound to the key. Raises the
     // channel's error when the sound cannot be played (the output device cannot be opened).
     bool PlayKey(std::uint16_t keyCode);
 
-    // Components. The dialogs make their channels on DSMixer1 and copy suiFrmCenter's title
-    // bar; the language file sets the texts of the menus, OpenDialog1 and Img_DirectX's hint.
+    // Components. The dialogs copy suiFrmCenter's title bar; the language file sets the texts
+    // of the menus, OpenDialog1 and Img_DirectX's hint.
     RecordingMixer DSMixer1;
     platform::SkinnedFrame* suiFrmCenter;
     TImage* Image1;
@@ -157,7 +171,6 @@ class TFrmCenter : public QWidget {
     void FormCreate();
     void CreateDeviceItems();
     QAction* RememberedDeviceItem() const;
-    void LoadKeys();
     void FormKeyDown(std::uint16_t keyCode);
     void FormKeyUp();
     void FormClose();
@@ -166,9 +179,10 @@ class TFrmCenter : public QWidget {
     void ShowTakeTime();
     void ShowSaved(const std::vector<std::string>& paths);
 
+    // After DSMixer1, so its channels go before the mixer.
+    KeyBindings bindings_{DSMixer1};
+    std::optional<TCenterDialogs> dialogs_;
     bool closed_ = false;
     QElapsedTimer takeClock_;
     platform::KeyRepeats keyRepeats_;
 };
-
-extern TFrmCenter* FrmCenter;

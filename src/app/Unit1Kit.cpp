@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "app/KitImport.h"
 #include "app/KitTexts.h"
 #include "app/TApplication.h"
 #include "app/Unit1.h"
@@ -52,8 +51,7 @@ void TFrmCenter::AbrirKit1Click() {
         const kits::Kit kit = kits::ReadKit(*path);
         TFrmKitPreview dialog(*suiFrmCenter, kit.name, kits::PlanKit(kit), this);
         if (dialog.exec() != QDialog::Accepted || !dialog.Mode()) return;
-        ImportKit(dialog.Bindings(), *dialog.Mode(),
-                  [this](const std::string& sound) { CreateChannel(sound); });
+        bindings_.ApplyKit(dialog.Bindings(), *dialog.Mode());
     } catch (const kits::KitError& error) {
         ShowKitError(*path, error);
     } catch (const std::exception& error) {

@@ -46,21 +46,14 @@ int RunApplication(int& argc, char** argv) {
     }
     application.SetTitle(QStringLiteral("Batukey"));
     TFrmCenter frmCenter;
-    FrmCenter = &frmCenter;
-    TFrmSetKey frmSetKey(frmCenter);
-    FrmSetKey = &frmSetKey;
-    TFrmListaTeclas frmListaTeclas(*frmCenter.suiFrmCenter);
-    FrmListaTeclas = &frmListaTeclas;
+    TFrmSetKey frmSetKey(frmCenter.Bindings(), *frmCenter.suiFrmCenter);
+    TFrmListaTeclas frmListaTeclas(frmCenter.Bindings(), *frmCenter.suiFrmCenter);
     TFrmSobre frmSobre(*frmCenter.suiFrmCenter);
-    FrmSobre = &frmSobre;
-    ApplyLanguageSetting();
+    const TCenterDialogs dialogs{frmSetKey, frmListaTeclas, frmSobre};
+    frmCenter.SetDialogs(dialogs);
+    ApplyLanguageSetting(frmCenter, dialogs);
     frmCenter.show();
-    const int result = application.exec();
-    FrmSobre = nullptr;
-    FrmListaTeclas = nullptr;
-    FrmSetKey = nullptr;
-    FrmCenter = nullptr;
-    return result;
+    return application.exec();
 }
 
 // The program does not start when its output devices cannot be listed; the user is told why.

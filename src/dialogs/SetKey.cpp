@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "app/KeyMap.h"
+#include "app/KeyBindings.h"
 #include "app/TApplication.h"
 #include "app/uRotinas.h"
 #include "dialogs/SetKeyEdit.h"
@@ -19,8 +19,6 @@
 #include "platform/gui/SkinnedFrame.h"
 #include "platform/gui/VirtualKeys.h"
 #include "platform/preview/WavePreview.h"
-
-TFrmSetKey* FrmSetKey = nullptr;
 
 namespace {
 
@@ -53,9 +51,10 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-TFrmSetKey::TFrmSetKey(TFrmCenter& mainWindow, QWidget* parent)
-    : QDialog(parent), mainWindow_(mainWindow) {
-    CreateComponents(mainWindow);
+TFrmSetKey::TFrmSetKey(KeyBindings& bindings, const platform::SkinnedFrame& mainFrame,
+                       QWidget* parent)
+    : QDialog(parent), bindings_(bindings) {
+    CreateComponents(mainFrame);
     FormCreate();
 }
 
@@ -166,13 +165,13 @@ void TFrmSetKey::FormKeyDown(std::uint16_t keyCode) {
 // The key's name and the file name of the sound it plays now, so a binding is never replaced
 // by surprise; nothing for a key that plays none. Criar still binds as it always does.
 void TFrmSetKey::ShowKeySound(std::uint16_t keyCode) {
-    const auto line = KeyList ? FindKeyLine(*KeyList, keyCode) : std::nullopt;
+    const auto line = bindings_.LineOfKey(keyCode);
     if (!line) {
         LBL_KeySound->clear();
         return;
     }
     const QString file =
-        QFileInfo(QString::fromStdString(std::string(KeyPathText((*KeyList)[line->index]))))
+        QFileInfo(QString::fromStdString(std::string(KeyPathText(bindings_.Lines()[line->index]))))
             .fileName();
     const QString text = platform::VirtualKeyName(keyCode) + ": " + file;
     LBL_KeySound->setText(
@@ -224,7 +223,7 @@ void TFrmSetKey::BtnCriarClick() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // The error is reported here: unwound through Qt's event delivery it would leak Qt's event.
     try {
-        StoreKey(Edit_KeyCode->text().toStdString(), Edit_KeyFile->text().toStdString());
+        bindings_.Store(Edit_KeyCode->text().toStdString(), Edit_KeyFile->text().toStdString());
     } catch (const std::exception& error) {
         suiFrmSetKey->SetCaption(Text(SET_SETKEY));
         ShowException(error);

@@ -2,9 +2,9 @@
 // The define-key dialog TFrmSetKey: binds one key to one sound file. The user gives the file's
 // path (typed, or picked in the open-file dialog), may preview it, clicks the key panel and
 // presses the key (a key that already plays a sound says which, "D: snare.wav", inside the
-// key panel), and confirms with Criar: the binding goes into KeyList and Keys.txt, and the
-// key plays at once, since the dialog also makes the binding's channel or reopens the one it
-// had. Created once, right after the main window, and shown modally from its "Definir Tecla"
+// key panel), and confirms with Criar: the binding is stored in the key map's bindings, which
+// write Keys.txt and make the binding's channel or reopen the one it had, so the key plays at
+// once. Created once, right after the main window, and shown modally from its "Definir Tecla"
 // menu items, centred on the screen; every close empties its fields.
 //
 // Key preview: the dialog sees each key event before the control with the focus does, and
@@ -12,13 +12,12 @@
 
 #include <QDialog>
 #include <cstdint>
-#include <string>
 
 #include "platform/gui/OpenFileDialog.h"
 
 class QLabel;
 class QTimer;
-class TFrmCenter;
+class KeyBindings;
 class TImage;
 class TSetKeyEdit;
 namespace platform {
@@ -31,15 +30,10 @@ class SkinnedFrame;
 class TFrmSetKey : public QDialog {
     Q_OBJECT
   public:
-    // Takes its title bar from the main window's frame and makes channels through
-    // `mainWindow`'s CreateChannel.
-    explicit TFrmSetKey(TFrmCenter& mainWindow, QWidget* parent = nullptr);
-
-    // Binds `code` (a key code in decimal) to `path` (as typed): replaces the first KeyList
-    // line whose code part is `code`, byte for byte, and gives the line's sound its new file,
-    // or appends a line and its channel; then writes Keys.txt. Errors of the channel and of
-    // the write pass on.
-    void StoreKey(const std::string& code, const std::string& path);
+    // Stores what Criar confirms in `bindings`; takes its title bar from `mainFrame`, the main
+    // window's skinned frame.
+    TFrmSetKey(KeyBindings& bindings, const platform::SkinnedFrame& mainFrame,
+               QWidget* parent = nullptr);
     // The dialog waits for the key to bind: the panel blinks and the path cannot be edited.
     void BeginKeyCapture();
     void EndKeyCapture();
@@ -88,8 +82,8 @@ class TFrmSetKey : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    void CreateComponents(const TFrmCenter& mainWindow);
-    void CreateFrame(const TFrmCenter& mainWindow);
+    void CreateComponents(const platform::SkinnedFrame& mainFrame);
+    void CreateFrame(const platform::SkinnedFrame& mainFrame);
     void CreateGroup();
     void CreateFileControls();
     void CreateKeyControls();
@@ -113,13 +107,10 @@ class TFrmSetKey : public QDialog {
     void FocusKeyFile();
     void ClearFields();
     bool CheckBinding();
-    void RebindChannel(int line, const std::string& oldPath, const std::string& path);
 
-    TFrmCenter& mainWindow_;
+    KeyBindings& bindings_;
     bool capturing_ = false;
     // Kept with the timer and never reset: the next capture blinks on from where this one
     // stopped.
     bool blinkPhase_ = false;
 };
-
-extern TFrmSetKey* FrmSetKey;

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "app/TImage.h"
-#include "app/Unit1.h"
 #include "dialogs/SetKey.h"
 #include "dialogs/SetKeyEdit.h"
 #include "platform/gui/DialogLook.h"
@@ -40,10 +39,10 @@ const QString kFindSoundHint = QStringLiteral("Clique aqui para indicar o caminh
 
 }  // namespace
 
-void TFrmSetKey::CreateComponents(const TFrmCenter& mainWindow) {
+void TFrmSetKey::CreateComponents(const platform::SkinnedFrame& mainFrame) {
     setFixedSize(kWindowSize);
     setFont(platform::DialogFont());
-    CreateFrame(mainWindow);
+    CreateFrame(mainFrame);
     CreateGroup();
     CreateFileControls();
     CreateKeyControls();
@@ -56,10 +55,10 @@ void TFrmSetKey::CreateComponents(const TFrmCenter& mainWindow) {
     OpenDialog1.SetFilter(QStringLiteral("Wave Audio (*.wav)|*.wav|Todos (*.*)|*.*"));
 }
 
-void TFrmSetKey::CreateFrame(const TFrmCenter& mainWindow) {
+void TFrmSetKey::CreateFrame(const platform::SkinnedFrame& mainFrame) {
     suiFrmSetKey = new platform::SkinnedFrame(this);
     suiFrmSetKey->setObjectName(QStringLiteral("suiFrmSetKey"));
-    platform::CopyDialogTitleBar(*suiFrmSetKey, *mainWindow.suiFrmCenter);
+    platform::CopyDialogTitleBar(*suiFrmSetKey, mainFrame);
     suiFrmSetKey->SetCaption(QStringLiteral("Definir Teclas"));
     connect(suiFrmSetKey, &platform::SkinnedFrame::CloseRequested, this, &QDialog::close);
 }

@@ -8,8 +8,6 @@
 #include "platform/gui/PlainLabel.h"
 #include "platform/gui/SkinnedFrame.h"
 
-TFrmSobre* FrmSobre = nullptr;
-
 namespace {
 
 constexpr QSize kWindowSize(264, 261);

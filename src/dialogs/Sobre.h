@@ -55,5 +55,3 @@ class TFrmSobre : public QDialog {
     platform::PlainLabel* AddLink(const char* name, const QString& caption, QPoint place);
     platform::PlainLabel* AddNickname(const char* name, const TDeveloper& developer, QPoint place);
 };
-
-extern TFrmSobre* FrmSobre;

@@ -6,19 +6,15 @@
 #include <QMenu>
 #include <algorithm>
 
-#include "app/KeyMap.h"
+#include "app/KeyBindings.h"
 #include "app/TApplication.h"
-#include "app/uRotinas.h"
 #include "dialogs/uListaTeclasItem.h"
-#include "engine/TrkDSMixerChannel.h"
 #include "platform/gui/DialogLook.h"
 #include "platform/gui/FlatListBox.h"
 #include "platform/gui/HintStyle.h"
 #include "platform/gui/MenuStyle.h"
 #include "platform/gui/PlainLabel.h"
 #include "platform/gui/SkinnedFrame.h"
-
-TFrmListaTeclas* FrmListaTeclas = nullptr;
 
 namespace {
 
@@ -34,34 +30,11 @@ constexpr int kDescWrapWidth = kWindowSize.width() - kDescPlace.x() - kFrameMarg
 // Each item keeps its line's path part, which "Copiar nome do arquivo" copies.
 constexpr int kPathRole = Qt::UserRole;
 
-// The path of a key map line as its channel's FileName holds it.
-std::string UpperPathOf(const std::string& line) {
-    return LocaleUpperCase(std::string(KeyPathText(line)));
-}
-
-bool AnyLineUsesPath(const std::string& upperPath) {
-    for (int i = 0; i < KeyList->Count(); ++i) {
-        if (UpperPathOf((*KeyList)[i]) == upperPath) return true;
-    }
-    return false;
-}
-
-// Frees the channels of a path that no line uses any more. A line finds its channel by path,
-// never by position, so this is the deleted line's own channel whatever lines lack one, and the
-// other keys keep theirs. Two lines with the same path may each have had a channel made at
-// start-up: once neither line is left, both go, as no key can reach them.
-void ReleaseChannelsOfUnusedPath(const std::string& upperPath) {
-    if (AnyLineUsesPath(upperPath)) return;
-    auto kept = [&](const TrkDSMixerChannel* channel) { return channel->FileName() != upperPath; };
-    const auto released = std::stable_partition(ChannelList->begin(), ChannelList->end(), kept);
-    for (auto it = released; it != ChannelList->end(); ++it) delete *it;
-    ChannelList->erase(released, ChannelList->end());
-}
-
 }  // namespace
 
-TFrmListaTeclas::TFrmListaTeclas(const platform::SkinnedFrame& mainFrame, QWidget* parent)
-    : QDialog(parent) {
+TFrmListaTeclas::TFrmListaTeclas(KeyBindings& bindings, const platform::SkinnedFrame& mainFrame,
+                                 QWidget* parent)
+    : QDialog(parent), bindings_(bindings) {
     CreateComponents(mainFrame);
 }
 
@@ -121,13 +94,12 @@ void TFrmListaTeclas::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-// Item i shows line i of KeyList; both change together while the dialog is open. Without a
-// key map (the main window's creation failed before making it) the list stays empty.
+// Item i shows line i of the key map; both change together while the dialog is open.
 void TFrmListaTeclas::FormShow() {
     FlatListBox1->clear();
-    const int lines = KeyList ? KeyList->Count() : 0;
-    for (int i = 0; i < lines; ++i) {
-        const std::string& line = (*KeyList)[i];
+    const TStringList& lines = bindings_.Lines();
+    for (int i = 0; i < lines.Count(); ++i) {
+        const std::string& line = lines[i];
         auto* item = new QListWidgetItem(QString::fromStdString(KeyListItemText(line)));
         item->setData(kPathRole, QString::fromStdString(std::string(KeyPathText(line))));
         item->setToolTip(KeyListItemHint(line));
@@ -182,14 +154,11 @@ void TFrmListaTeclas::Deletarselecionado1Click() {
     UpdateMenuStates();
 }
 
-// The key map file is written before the channel goes: when the write fails, the error stops
-// the deletion with the item and the line already gone.
+// When Keys.txt cannot be written, the error stops the deletion with the item and the line
+// already gone.
 void TFrmListaTeclas::DeleteBinding(int index) {
     delete FlatListBox1->takeItem(index);
-    const std::string upperPath = UpperPathOf((*KeyList)[index]);
-    KeyList->Delete(index);
-    SaveKeyMap();
-    ReleaseChannelsOfUnusedPath(upperPath);
+    bindings_.Delete(index);
 }
 
 void TFrmListaTeclas::Copiarnomedoarquivo1Click() {

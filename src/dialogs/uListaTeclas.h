@@ -4,14 +4,14 @@
 // item's hint names the key and the sound's file. From
 // the list's popup menu the user deletes the selected bindings (lines, Keys.txt and channels)
 // or copies the path of the item clicked last. Created once at start and shown modally, centred
-// on the screen; the list is rebuilt from KeyList at each showing, and the window grows below
-// its designed 386 x 227 when the description needs more lines.
+// on the screen; the list is rebuilt from the key map's lines at each showing, and the window
+// grows below its designed 386 x 227 when the description needs more lines.
 
 #include <QDialog>
-#include <string>
 
 class QAction;
 class QMenu;
+class KeyBindings;
 namespace platform {
 class FlatListBox;
 class PlainLabel;
@@ -21,8 +21,10 @@ class SkinnedFrame;
 class TFrmListaTeclas : public QDialog {
     Q_OBJECT
   public:
-    // Takes its title bar from `mainFrame`, the main window's skinned frame.
-    explicit TFrmListaTeclas(const platform::SkinnedFrame& mainFrame, QWidget* parent = nullptr);
+    // Lists and deletes the bindings of `bindings`; takes its title bar from `mainFrame`, the
+    // main window's skinned frame.
+    TFrmListaTeclas(KeyBindings& bindings, const platform::SkinnedFrame& mainFrame,
+                    QWidget* parent = nullptr);
 
     // Components; the language file sets the frame's caption, LBL_Desc and the menu items.
     platform::SkinnedFrame* suiFrmListaTeclas;
@@ -57,6 +59,6 @@ class TFrmListaTeclas : public QDialog {
     void SetMenuStates(bool enabled);
     bool AnyItemSelected() const;
     void DeleteBinding(int index);
-};
 
-extern TFrmListaTeclas* FrmListaTeclas;
+    KeyBindings& bindings_;
+};

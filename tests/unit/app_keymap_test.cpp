@@ -106,14 +106,12 @@ class KeyMapFile : public testing::Test {
   protected:
     void SetUp() override {
         AppPath = UserPath = folder.Path();
-        KeyList = std::make_unique<TStringList>();
     }
-    void TearDown() override { KeyList.reset(); }
 
     // Loads Keys.txt and returns the error text, empty when there was none.
     std::string Load() {
         try {
-            LoadKeyMap();
+            LoadKeyMap(keys);
             return "";
         } catch (const Exception& error) {
             return error.Message();
@@ -121,22 +119,23 @@ class KeyMapFile : public testing::Test {
     }
 
     TempFolder folder;
+    TStringList keys;
 };
 
 TEST_F(KeyMapFile, NoFileGivesEmptyMapAndSaveCreatesIt) {
     EXPECT_EQ(Load(), "");
-    EXPECT_EQ(KeyList->Count(), 0);
-    KeyList->Add("65;a.wav");
-    SaveKeyMap();
+    EXPECT_EQ(keys.Count(), 0);
+    keys.Add("65;a.wav");
+    SaveKeyMap(keys);
     EXPECT_EQ(folder.Read("Keys.txt"), "65;a.wav\r\n");
 }
 
 TEST_F(KeyMapFile, LoadKeepsLinesAndSaveWritesCrLf) {
     folder.Write("Keys.txt", "65;/sons/a;b.wav\n\n$42;m\xFAsica.wav");
     EXPECT_EQ(Load(), "");
-    ASSERT_EQ(KeyList->Count(), 3);
-    EXPECT_EQ((*KeyList)[2], "$42;m\xFAsica.wav");
-    SaveKeyMap();
+    ASSERT_EQ(keys.Count(), 3);
+    EXPECT_EQ(keys[2], "$42;m\xFAsica.wav");
+    SaveKeyMap(keys);
     EXPECT_EQ(folder.Read("Keys.txt"), "65;/sons/a;b.wav\r\n\r\n$42;m\xFAsica.wav\r\n");
 }
 
@@ -149,16 +148,16 @@ TEST_F(KeyMapFile, UnreadableFileIsKeptAsBackupBeforeFirstSave) {
     EXPECT_NE(error.find(folder.File("Keys.txt")), std::string::npos) << error;
     EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
     EXPECT_NE(error.find(folder.File("Keys.txt.bak1")), std::string::npos) << error;
-    EXPECT_EQ(KeyList->Count(), 0);
+    EXPECT_EQ(keys.Count(), 0);
 
-    KeyList->Add("65;a.wav");
-    SaveKeyMap();
+    keys.Add("65;a.wav");
+    SaveKeyMap(keys);
     EXPECT_EQ(folder.Read("Keys.txt.bak1/inside"), "old");
     EXPECT_EQ(folder.Read("Keys.txt.bak"), "earlier backup");
     EXPECT_EQ(folder.Read("Keys.txt"), "65;a.wav\r\n");
 
-    KeyList->Add("66;b.wav");
-    SaveKeyMap();
+    keys.Add("66;b.wav");
+    SaveKeyMap(keys);
     EXPECT_EQ(folder.Read("Keys.txt"), "65;a.wav\r\n66;b.wav\r\n");
     EXPECT_FALSE(folder.Exists("Keys.txt.bak2"));
 }
@@ -168,7 +167,7 @@ TEST_F(KeyMapFile, FileWithoutReadPermissionIsKept) {
     folder.Write("Keys.txt", "65;a.wav\r\n");
     ::chmod(folder.File("Keys.txt").c_str(), 0);
     EXPECT_NE(Load().find("Keys.txt.bak"), std::string::npos);
-    SaveKeyMap();
+    SaveKeyMap(keys);
     ::chmod(folder.File("Keys.txt.bak").c_str(), 0600);
     EXPECT_EQ(folder.Read("Keys.txt.bak"), "65;a.wav\r\n");
     EXPECT_EQ(folder.Read("Keys.txt"), "");

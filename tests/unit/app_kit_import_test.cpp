@@ -31,21 +31,17 @@ class KitImport : public testing::TestWithParam<ImportCase> {
   protected:
     void SetUp() override {
         AppPath = UserPath = rig.Folder().Path();
-        KeyList = std::make_unique<TStringList>();
-        ChannelList = std::make_unique<TChannelList>();
         for (const char* name : {"a.wav", "s.wav", "d.wav", "k.wav", "sn.wav"}) {
             rig.WriteNoise(name, 0.05);
         }
         for (const std::string& line : GetParam().lines) {
-            KeyList->Add(InFolder(line));
+            keys.Add(InFolder(line));
             MakeChannel(std::string(KeyPathText(InFolder(line))));
         }
     }
 
     void TearDown() override {
-        for (TrkDSMixerChannel* channel : *ChannelList) delete channel;
-        ChannelList.reset();
-        KeyList.reset();
+        for (TrkDSMixerChannel* channel : channels) delete channel;
     }
 
     // "65;a.wav" with the folder before the file.
@@ -58,7 +54,7 @@ class KitImport : public testing::TestWithParam<ImportCase> {
     void MakeChannel(const std::string& path) {
         auto channel = std::make_unique<TrkDSMixerChannel>(&rig.Mixer());
         channel->SetFileName(LocaleUpperCase(path), path);
-        ChannelList->push_back(channel.release());
+        channels.push_back(channel.release());
         made.push_back(std::filesystem::path(path).filename().string());
     }
 
@@ -77,7 +73,7 @@ class KitImport : public testing::TestWithParam<ImportCase> {
     // The channels' files, sorted, upper case.
     std::vector<std::string> ChannelFiles() const {
         std::vector<std::string> files;
-        for (const TrkDSMixerChannel* channel : *ChannelList) files.push_back(channel->FileName());
+        for (const TrkDSMixerChannel* channel : channels) files.push_back(channel->FileName());
         std::sort(files.begin(), files.end());
         return files;
     }
@@ -85,23 +81,26 @@ class KitImport : public testing::TestWithParam<ImportCase> {
     // A channel for every line of the key map, none for anything else.
     std::vector<std::string> PathsOfLines() const {
         std::vector<std::string> paths;
-        for (int i = 0; i < KeyList->Count(); ++i) {
-            paths.push_back(LocaleUpperCase(std::string(KeyPathText((*KeyList)[i]))));
+        for (int i = 0; i < keys.Count(); ++i) {
+            paths.push_back(LocaleUpperCase(std::string(KeyPathText(keys[i]))));
         }
         std::sort(paths.begin(), paths.end());
         return paths;
     }
 
     ChannelRig rig;
+    TStringList keys;
+    TChannelList channels;
     std::vector<std::string> made;
 };
 
 TEST_P(KitImport, WritesKeysOnceAndLeavesEachKeyItsChannel) {
     const ImportCase& c = GetParam();
     made.clear();
-    ImportKit(KitInFolder(), c.mode, [this](const std::string& path) { MakeChannel(path); });
+    ImportKit(keys, channels, KitInFolder(), c.mode,
+              [this](const std::string& path) { MakeChannel(path); });
     EXPECT_EQ(rig.Folder().Read("Keys.txt"), KeysText(c.keys));
-    EXPECT_EQ(KeyList->Text(), KeysText(c.keys));
+    EXPECT_EQ(keys.Text(), KeysText(c.keys));
     EXPECT_EQ(made, c.made);
     EXPECT_EQ(ChannelFiles(), PathsOfLines());
 }
@@ -157,14 +156,14 @@ class KitImportWriteFails : public KitImport {};
 // Keys.txt cannot be replaced when a folder has its name.
 TEST_P(KitImportWriteFails, ChangesNothing) {
     std::filesystem::create_directory(rig.Folder().File("Keys.txt"));
-    const std::string before = KeyList->Text();
-    const std::vector<std::string> channels = ChannelFiles();
+    const std::string before = keys.Text();
+    const std::vector<std::string> files = ChannelFiles();
     made.clear();
-    EXPECT_THROW(ImportKit(KitInFolder(), GetParam().mode,
+    EXPECT_THROW(ImportKit(keys, channels, KitInFolder(), GetParam().mode,
                            [this](const std::string& path) { MakeChannel(path); }),
                  Exception);
-    EXPECT_EQ(KeyList->Text(), before);
-    EXPECT_EQ(ChannelFiles(), channels);
+    EXPECT_EQ(keys.Text(), before);
+    EXPECT_EQ(ChannelFiles(), files);
     EXPECT_TRUE(made.empty());
 }
 

@@ -67,9 +67,9 @@ class InstalledCopy : public testing::Test {
         const platform::ProgramFolders folders = platform::FindProgramFolders();
         AppPath = folders.data;
         UserPath = folders.user;
-        KeyList = std::make_unique<TStringList>();
+        keyMap = TStringList();
         try {
-            LoadKeyMap();
+            LoadKeyMap(keyMap);
         } catch (const Exception& raised) {
             error += raised.Message();
         }
@@ -81,6 +81,8 @@ class InstalledCopy : public testing::Test {
 
     TempFolder root;
     ScopedVariable config{"XDG_CONFIG_HOME", root.File("config")};
+    // The key map as the last load left it.
+    mutable TStringList keyMap;
 };
 
 TEST_F(InstalledCopy, FirstStartWritesDefaultKeyMapBoundToInstalledKit) {
@@ -90,12 +92,10 @@ TEST_F(InstalledCopy, FirstStartWritesDefaultKeyMapBoundToInstalledKit) {
 
     AppPath = root.File("usr/share/batukey/");
     UserPath = root.File("config/batukey/");
-    KeyList = std::make_unique<TStringList>();
-    LoadKeyMap();
-    ASSERT_EQ(KeyList->Count(), 2);
-    EXPECT_EQ(ResolveKeyPath(std::string(KeyPathText((*KeyList)[0]))),
+    LoadKeyMap(keyMap);
+    ASSERT_EQ(keyMap.Count(), 2);
+    EXPECT_EQ(ResolveKeyPath(std::string(KeyPathText(keyMap[0]))),
               root.File("usr/share/batukey/kit/kick.wav"));
-    KeyList.reset();
 
     EXPECT_EQ(SettingsFileName(), root.File("config/batukey/batukey.ini"));
     SaveSettings();
@@ -181,7 +181,7 @@ TEST_F(InstalledCopy, ConfigFolderThatCannotBeMadeOrWrittenIsNamedAndTheKitPlays
         const int result = RunAsNobody([this, &folder, &keys] {
             const std::string error = PrepareAndLoadKeys();
             if (error.find("\"" + folder + "\"") == std::string::npos) return 1;
-            return KeyList->Text() == keys ? 0 : 2;
+            return keyMap.Text() == keys ? 0 : 2;
         });
         EXPECT_EQ(result, 0) << "1: error does not name the folder, 2: another key map";
         EXPECT_EQ(FilesUnder("config"), config);
@@ -211,10 +211,10 @@ TEST_F(InstalledCopy, UnreadableKeyMapIsMovedAsideNeverOverwritten) {
         const std::string backup = root.File("config/batukey/Keys.txt.bak");
         const int result = RunAsNobody([this, &backup] {
             if (PrepareAndLoadKeys().find(backup) == std::string::npos) return 1;
-            if (KeyList->Count() != 0) return 2;
-            KeyList->Add("65;/new.wav");
+            if (keyMap.Count() != 0) return 2;
+            keyMap.Add("65;/new.wav");
             try {
-                SaveKeyMap();
+                SaveKeyMap(keyMap);
             } catch (const Exception&) {
                 return 3;
             }

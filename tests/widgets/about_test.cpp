@@ -55,32 +55,21 @@ class ShellCalls final : public platform::ShellOpener {
     platform::Service<platform::ShellOpener>::Replacement replacement_{*this};
 };
 
-// Points a window's global at `window` for the life of the object, as the start sequence does.
-template <class TWindow>
-class InForce {
-  public:
-    InForce(TWindow*& global, TWindow& window) : global_(global) { global_ = &window; }
-    ~InForce() { global_ = nullptr; }
-    InForce(const InForce&) = delete;
-    InForce& operator=(const InForce&) = delete;
-
-  private:
-    TWindow*& global_;
-};
-
 // Who owns what the shell opens.
 enum class Owner { Desktop, Dialog, MainWindow };
 
-// The main window in a program folder of its own, with the About dialog beside it.
+// The main window in a program folder of its own, with the About dialog (and the other two,
+// which a language file translates with it) beside it.
 class Stage {
   public:
-    Stage() : dialog_(*window_.suiFrmCenter) {}
+    Stage() { window_.SetDialogs(Dialogs()); }
     ~Stage() { window_.close(); }
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
 
     TFrmCenter& Window() { return window_; }
     TFrmSobre& Dialog() { return dialog_; }
+    TCenterDialogs Dialogs() { return {setKey_, keyList_, dialog_}; }
     const ProgramFolder& Program() const { return program_; }
     ShellCalls& Shell() { return shell_; }
     const MessageBoxRecorder& Boxes() const { return boxes_; }
@@ -103,8 +92,9 @@ class Stage {
     ShellCalls shell_;
     MessageBoxRecorder boxes_;
     TFrmCenter window_;
-    TFrmSobre dialog_;
-    InForce<TFrmSobre> inForce_{FrmSobre, dialog_};
+    TFrmSetKey setKey_{window_.Bindings(), *window_.suiFrmCenter};
+    TFrmListaTeclas keyList_{window_.Bindings(), *window_.suiFrmCenter};
+    TFrmSobre dialog_{*window_.suiFrmCenter};
 };
 
 void Click(QWidget* widget) {
@@ -294,15 +284,10 @@ class AboutTest : public QObject {
 
     void mailSubjectStaysBatukeyWithALanguageFileApplied() {
         Stage stage;
-        TFrmSetKey setKey(stage.Window());
-        TFrmListaTeclas keyList(*stage.Window().suiFrmCenter);
-        const InForce<TFrmCenter> center(FrmCenter, stage.Window());
-        const InForce<TFrmSetKey> setKeyInForce(FrmSetKey, setKey);
-        const InForce<TFrmListaTeclas> keyListInForce(FrmListaTeclas, keyList);
         stage.Program().Folder().Write("English.ini",
                                        "[Strings]\r\nABT_ABOUT=About\r\n"
                                        "ABT_LABEL_DEVELOP=Development:\r\n");
-        ApplyLanguage(stage.Program().File("English.ini"));
+        ApplyLanguage(stage.Program().File("English.ini"), stage.Window(), stage.Dialogs());
         QCOMPARE(stage.Dialog().suiFrmSobre->Caption(), QStringLiteral("About"));
 
         stage.Dialog().show();

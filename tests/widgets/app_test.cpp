@@ -129,12 +129,11 @@ class AppTest : public QObject {
         TFrmCenter window;
         QCOMPARE(window.windowTitle(), QStringLiteral("Batukey"));
         QCOMPARE(AppPath, folder.Path());
-        QVERIFY(KeyList && ChannelList);
-        QCOMPARE(KeyList->Count(), 2);
+        QCOMPARE(window.Bindings().Lines().Count(), 2);
 
         window.show();
         QVERIFY(window.close());
-        QVERIFY(!KeyList && !ChannelList);
+        QVERIFY(window.Bindings().Lines().Count() == 0 && window.Bindings().Channels().empty());
         QCOMPARE(folder.Read("batukey.ini"), "[Config]\r\nLanguageFile=\r\nOpenWaveDir=\r\n");
         QCOMPARE(boxes.Boxes().size(), 2u);  // neither sound file exists
     }
@@ -147,8 +146,8 @@ class AppTest : public QObject {
         LoadSettings();
         MessageBoxRecorder boxes;
         TFrmCenter main;
-        TFrmSetKey setKey(main);
-        TFrmListaTeclas keyList(*main.suiFrmCenter);
+        TFrmSetKey setKey(main.Bindings(), *main.suiFrmCenter);
+        TFrmListaTeclas keyList(main.Bindings(), *main.suiFrmCenter);
         TFrmSobre about(*main.suiFrmCenter);
         QMessageBox box;
         QFileDialog chooser;
@@ -179,8 +178,7 @@ class AppTest : public QObject {
         QCOMPARE(boxes.Boxes().size(), 1u);
         QVERIFY(
             boxes.Boxes()[0].text.contains(QString::fromStdString(folder.File("Keys.txt.bak"))));
-        QVERIFY(KeyList && ChannelList);
-        QCOMPARE(KeyList->Count(), 0);
+        QCOMPARE(window.Bindings().Lines().Count(), 0);
         window.show();
         QVERIFY(window.close());
     }

@@ -196,7 +196,7 @@ class KitTest : public QObject {
         QVERIFY(stage.PlayKey(68));
         QVERIFY(Holds(stage.Render(), mainwindow::Mixed(kick, kBlock, hat, kBlock)));
         QVERIFY(stage.PlayKey(65));
-        for (const TrkDSMixerChannel* channel : *ChannelList) {
+        for (const TrkDSMixerChannel* channel : stage.Window().Bindings().Channels()) {
             QVERIFY(channel->FileName() != LocaleUpperCase(stage.File("d.wav")));
         }
     }
@@ -217,7 +217,7 @@ class KitTest : public QObject {
         const std::string samples = stage.File("sfz/samples/");
         QCOMPARE(stage.Keys(), "32;" + samples + "bd.wav\r\n68;" + samples + "sd.wav\r\n");
         QVERIFY(!stage.PlayKey(65));
-        QCOMPARE(ChannelList->size(), 2u);
+        QCOMPARE(stage.Window().Bindings().Channels().size(), 2u);
         QVERIFY(stage.PlayKey(32));
         QVERIFY(Holds(stage.Render(), kick));
     }
@@ -230,7 +230,7 @@ class KitTest : public QObject {
             QTest::mouseClick(dialog.BtnCancelar, Qt::LeftButton);
         }));
         QCOMPARE(stage.Keys(), keys);
-        QCOMPARE(ChannelList->size(), 2u);
+        QCOMPARE(stage.Window().Bindings().Channels().size(), 2u);
     }
 
     void kitThatCannotBeOpenedIsNamedAndChangesNothing_data() {
@@ -265,7 +265,7 @@ class KitTest : public QObject {
         QVERIFY2(text.contains(QString::fromStdString(path)) && text.contains(problem),
                  qPrintable(text));
         QCOMPARE(stage.Keys(), keys);
-        QCOMPARE(ChannelList->size(), 2u);
+        QCOMPARE(stage.Window().Bindings().Channels().size(), 2u);
     }
 };
 

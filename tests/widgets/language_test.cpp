@@ -44,6 +44,12 @@
 
 namespace {
 
+// The program's four windows while a Program lives; the table of targets reads them.
+TFrmCenter* FrmCenter = nullptr;
+TFrmSetKey* FrmSetKey = nullptr;
+TFrmListaTeclas* FrmListaTeclas = nullptr;
+TFrmSobre* FrmSobre = nullptr;
+
 // Every key of a language file with its Portuguese default.
 const std::map<std::string, QString> kDefaults = {
     {"STR_OPEN_ALLFILES", "Todos"},
@@ -360,14 +366,19 @@ class Program {
         LoadSettings();
         center_ = std::make_unique<TFrmCenter>();
         FrmCenter = center_.get();
-        setKey_ = std::make_unique<TFrmSetKey>(*center_);
+        setKey_ = std::make_unique<TFrmSetKey>(center_->Bindings(), *center_->suiFrmCenter);
         FrmSetKey = setKey_.get();
-        keyList_ = std::make_unique<TFrmListaTeclas>(*center_->suiFrmCenter);
+        keyList_ = std::make_unique<TFrmListaTeclas>(center_->Bindings(), *center_->suiFrmCenter);
         FrmListaTeclas = keyList_.get();
         about_ = std::make_unique<TFrmSobre>(*center_->suiFrmCenter);
         FrmSobre = about_.get();
-        ApplyLanguageSetting();
+        center_->SetDialogs(Dialogs());
+        ApplySetting();
     }
+
+    // Applies the language file at `path`, or the setting, to the four windows.
+    void Apply(const std::string& path) { ApplyLanguage(path, *center_, Dialogs()); }
+    void ApplySetting() { ApplyLanguageSetting(*center_, Dialogs()); }
 
     ~Program() {
         FrmSobre = nullptr;
@@ -378,6 +389,8 @@ class Program {
     }
 
   private:
+    TCenterDialogs Dialogs() { return {*setKey_, *keyList_, *about_}; }
+
     std::unique_ptr<TFrmCenter> center_;
     std::unique_ptr<TFrmSetKey> setKey_;
     std::unique_ptr<TFrmListaTeclas> keyList_;
@@ -469,10 +482,10 @@ void AddEveryShippedLanguage() {
 }
 
 // Applies the file `name` of `folder`, else the shipped one; nothing for an empty name.
-void ApplyLanguageNamed(const TempFolder& folder, const QString& name) {
+void ApplyLanguageNamed(Program& program, const TempFolder& folder, const QString& name) {
     if (name.isEmpty()) return;
     const std::string own = folder.File(name.toStdString());
-    ApplyLanguage(std::filesystem::exists(own) ? own : kLangFolder + name.toStdString());
+    program.Apply(std::filesystem::exists(own) ? own : kLangFolder + name.toStdString());
 }
 
 std::set<std::string> AllKeys() {
@@ -536,7 +549,7 @@ void LanguageTest::everyTargetShowsItsKeysText() {
     TempFolder folder;
     folder.Write("Distinct.ini", LanguageFileText(DistinctTexts()));
     Program program(folder);
-    ApplyLanguage(folder.File("Distinct.ini"));
+    program.Apply(folder.File("Distinct.ini"));
     const Target& target = Targets()[std::size_t(row)];
     QCOMPARE(target.shown(), target.expected(Distinct));
 }
@@ -557,7 +570,7 @@ void LanguageTest::keyWithSeveralTargetsChangesAllOfThem() {
     TempFolder folder;
     folder.Write("Only.ini", LanguageFileText({{only, Distinct(only)}}));
     Program program(folder);
-    ApplyLanguage(folder.File("Only.ini"));
+    program.Apply(folder.File("Only.ini"));
     VERIFY_EVERY_TARGET_SHOWS(
         [&](const std::string& name) { return name == only ? Distinct(name) : Default(name); });
 }
@@ -566,7 +579,7 @@ void LanguageTest::allFilesTextEndsBothFiltersAsEachWindowWritesIt() {
     TempFolder folder;
     folder.Write("AllFiles.ini", "[Strings]\r\nSTR_OPEN_ALLFILES=All\r\n");
     Program program(folder);
-    ApplyLanguage(folder.File("AllFiles.ini"));
+    program.Apply(folder.File("AllFiles.ini"));
     QCOMPARE(FrmCenter->OpenDialog1.Filter(),
              QStringLiteral("Arquivo Ini (*.ini)|*.ini|All (*.*)|*.*"));
     QCOMPARE(FrmSetKey->OpenDialog1.Filter(),
@@ -581,7 +594,7 @@ void LanguageTest::barInAFilterTextStaysInItsDescription() {
                  "[Strings]\r\nSTR_OPEN_INIFILE=Ini | config\r\nSET_OPEN_WAVEFILE=Wave \\|\r\n"
                  "STR_OPEN_ALLFILES=All|any\r\n");
     Program program(folder);
-    ApplyLanguage(folder.File("Bars.ini"));
+    program.Apply(folder.File("Bars.ini"));
     QCOMPARE(platform::QtNameFilters(FrmCenter->OpenDialog1.Filter()),
              (QStringList{"Ini | config (*.ini) (*.[iI][nN][iI])", "All|any (*.*) (*)"}));
     QCOMPARE(platform::QtNameFilters(FrmSetKey->OpenDialog1.Filter()),
@@ -609,8 +622,8 @@ void LanguageTest::fileWithoutTextsGivesDefaultsAndNoMessage() {
     if (!content.isNull()) folder.Write("Other.ini", content.toStdString());
     MessageBoxRecorder boxes;
     Program program(folder);
-    ApplyLanguage(folder.File("Distinct.ini"));
-    ApplyLanguage(file);
+    program.Apply(folder.File("Distinct.ini"));
+    program.Apply(file);
     VERIFY_EVERY_TARGET_SHOWS(Default);
     QVERIFY(boxes.Boxes().empty());
 }
@@ -619,9 +632,9 @@ void LanguageTest::applyingTwiceGivesTheSameTexts() {
     TempFolder folder;
     folder.Write("Distinct.ini", LanguageFileText(DistinctTexts()));
     Program program(folder);
-    ApplyLanguage(folder.File("Distinct.ini"));
+    program.Apply(folder.File("Distinct.ini"));
     const QStringList once = AllShown();
-    ApplyLanguage(folder.File("Distinct.ini"));
+    program.Apply(folder.File("Distinct.ini"));
     QCOMPARE(AllShown(), once);
     VERIFY_EVERY_TARGET_SHOWS(Distinct);
 }
@@ -785,7 +798,7 @@ void LanguageTest::windows1252FileShowsItsAccents() {
                  "STR_ERROR=\xA1"
                  "Erro!\r\n");
     Program program(folder);
-    ApplyLanguage(folder.File("Latin.ini"));
+    program.Apply(folder.File("Latin.ini"));
     QCOMPARE(Shown(FrmCenter->Opes1), QStringLiteral("Opções"));
     QCOMPARE(Shown(FrmSetKey->LBL_Code), QStringLiteral("Código:"));
     QCOMPARE(Shown(STR_ERROR), QStringLiteral("¡Erro!"));
@@ -801,7 +814,7 @@ void LanguageTest::markupAndAmpersandShowAsWritten() {
                                                 {"STR_MENU_EXIT", text},
                                                 {"SET_BUTTON_CREATE", text}}));
     Program program(folder);
-    ApplyLanguage(folder.File("Plain.ini"));
+    program.Apply(folder.File("Plain.ini"));
 
     FrmCenter->show();
     QVERIFY(QTest::qWaitForWindowExposed(FrmCenter));
@@ -868,7 +881,7 @@ void LanguageTest::shippedFilesNameAllFilesAlikeInBothFilters() {
     QFETCH(QString, allFiles);
     TempFolder folder;
     Program program(folder);
-    ApplyLanguage(kLangFolder + name.toStdString());
+    program.Apply(kLangFolder + name.toStdString());
     QCOMPARE(platform::QtNameFilters(FrmCenter->OpenDialog1.Filter()).last(), allFiles);
     QCOMPARE(platform::QtNameFilters(FrmSetKey->OpenDialog1.Filter()).last(), allFiles);
 }
@@ -883,7 +896,7 @@ void LanguageTest::menuBarTitlesStandApart() {
     QFETCH(QString, name);
     TempFolder folder;
     Program program(folder);
-    ApplyLanguageNamed(folder, name);
+    ApplyLanguageNamed(program, folder, name);
     FrmCenter->show();
     QVERIFY(QTest::qWaitForWindowExposed(FrmCenter));
     const QMenuBar* bar = FrmCenter->suiMainMenu1;
@@ -919,9 +932,9 @@ void LanguageTest::systemDefaultDeviceSpeaksTheLanguage() {
         for (const QAction* item : FrmCenter->DeviceItems->actions()) captions += Shown(item);
         return captions;
     };
-    ApplyLanguage(kLangFolder + name.toStdString());
+    program.Apply(kLangFolder + name.toStdString());
     QCOMPARE(deviceCaptions(), (QStringList{systemDefault, "Speakers"}));
-    ApplyLanguage(folder.File("Other.ini"));
+    program.Apply(folder.File("Other.ini"));
     QCOMPARE(deviceCaptions(), (QStringList{"Padrão do sistema", "Speakers"}));
 }
 
@@ -940,7 +953,7 @@ void LanguageTest::defineKeyDialogShowsEveryTextWhole() {
                                                {"SET_PANEL_SETKEY1", "Haga clic aquí para Definir "
                                                                      "la Tecla que suena"}}));
     Program program(folder);
-    ApplyLanguageNamed(folder, name);
+    ApplyLanguageNamed(program, folder, name);
     TFrmSetKey& dialog = *FrmSetKey;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -997,9 +1010,9 @@ void LanguageTest::qtsOwnDialogsSpeakTheFilesLanguage() {
     QFETCH(QString, lookIn);
     TempFolder folder;
     Program program(folder);
-    ApplyLanguage(kLangFolder + (name == "Espanol.ini" ? "English.ini" : "Espanol.ini"));
+    program.Apply(kLangFolder + (name == "Espanol.ini" ? "English.ini" : "Espanol.ini"));
     LanguageFile = name.isEmpty() ? std::string() : kLangFolder + name.toStdString();
-    ApplyLanguageSetting();
+    program.ApplySetting();
     QFileDialog chooser;
     chooser.setOptions(QFileDialog::DontUseNativeDialog);
     const auto* label = chooser.findChild<QLabel*>(QStringLiteral("lookInLabel"));

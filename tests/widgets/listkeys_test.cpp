@@ -12,6 +12,8 @@
 
 #include "app/KeyMap.h"
 #include "app/Unit1.h"
+#include "dialogs/SetKey.h"
+#include "dialogs/Sobre.h"
 #include "dialogs/uListaTeclas.h"
 #include "engine/TrkDSMixerChannel.h"
 #include "mainwindow_fixture.h"
@@ -66,9 +68,9 @@ QStringList ItemTexts(const TFrmListaTeclas& dialog) {
     return texts;
 }
 
-QStringList ChannelFileNames() {
+QStringList ChannelFileNames(TFrmCenter& window) {
     QStringList names;
-    for (const TrkDSMixerChannel* channel : *ChannelList) {
+    for (const TrkDSMixerChannel* channel : window.Bindings().Channels()) {
         names << QString::fromStdString(channel->FileName());
     }
     return names;
@@ -111,11 +113,12 @@ class Stage {
     void Open(const std::vector<std::string>& lines) {
         program_.WriteKeys(lines);
         window_ = std::make_unique<TFrmCenter>();
-        dialog_ = std::make_unique<TFrmListaTeclas>(*window_->suiFrmCenter);
+        dialog_ = std::make_unique<TFrmListaTeclas>(window_->Bindings(), *window_->suiFrmCenter);
         dialog_->show();
     }
 
     TFrmCenter& Window() { return *window_; }
+    KeyBindings& Bindings() { return window_->Bindings(); }
     TFrmListaTeclas& Dialog() { return *dialog_; }
     const ProgramFolder& Program() const { return program_; }
     const MessageBoxRecorder& Boxes() const { return boxes_; }
@@ -296,7 +299,7 @@ class ListKeysTest : public QObject {
         QCOMPARE(MenuStates(dialog), kEnabled);
         dialog.hide();
 
-        KeyList->Add("66;b.wav");  // as the define-key dialog appends a binding
+        stage.Bindings().Store("66", "b.wav");  // as the define-key dialog appends a binding
         dialog.show();
         QCOMPARE(ItemTexts(dialog), (QStringList{"65 {A} a.wav", "66 {B} b.wav"}));
         QVERIFY(dialog.FlatListBox1->selectedItems().isEmpty());
@@ -319,9 +322,9 @@ class ListKeysTest : public QObject {
         dialog.Deletarselecionado1->trigger();
 
         QCOMPARE(ItemTexts(dialog), (QStringList{"66 {B} b.wav", "68 {D} d.wav"}));
-        QCOMPARE(KeyList->Count(), 2);
+        QCOMPARE(stage.Bindings().Lines().Count(), 2);
         QCOMPARE(stage.Program().Folder().Read("Keys.txt"), "66;b.wav\r\n68;d.wav\r\n");
-        QCOMPARE(ChannelFileNames(), (QStringList{"B.WAV", "D.WAV"}));
+        QCOMPARE(ChannelFileNames(stage.Window()), (QStringList{"B.WAV", "D.WAV"}));
         QCOMPARE(MenuStates(dialog), kDisabled);
         // The deleted sounds stop; the others go on from where they were.
         QVERIFY(Holds(stage.Render(kBlock), Mix({&b, &d}, kBlock, kBlock), kAfterFade));
@@ -347,12 +350,12 @@ class ListKeysTest : public QObject {
                                           {67, stage.WriteSound("c.wav", 3)},
                                           {68, stage.WriteSound("d.wav", 4)}};
         stage.Open({"65;a.wav", "66;gone.wav", "67;c.wav", "68;d.wav"});
-        QCOMPARE(ChannelList->size(), 3u);
+        QCOMPARE(stage.Bindings().Channels().size(), 3u);
 
         SelectItems(stage.Dialog(), {row});
         stage.Dialog().Deletarselecionado1->trigger();
 
-        QCOMPARE(ChannelFileNames(), channelsLeft);
+        QCOMPARE(ChannelFileNames(stage.Window()), channelsLeft);
         const int deletedCode = 65 + row;
         QVERIFY(!stage.PlayKey(deletedCode));
         std::vector<const Sound*> playing;
@@ -368,17 +371,17 @@ class ListKeysTest : public QObject {
         Stage stage;
         const Sound a = stage.WriteSound("a.wav", 1);
         stage.Open({"65;a.wav", "66;a.wav"});  // one file, two channels made at start-up
-        QCOMPARE(ChannelFileNames(), (QStringList{"A.WAV", "A.WAV"}));
+        QCOMPARE(ChannelFileNames(stage.Window()), (QStringList{"A.WAV", "A.WAV"}));
 
         SelectItems(stage.Dialog(), {0});
         stage.Dialog().Deletarselecionado1->trigger();
-        QCOMPARE(ChannelList->size(), 2u);
+        QCOMPARE(stage.Bindings().Channels().size(), 2u);
         QVERIFY(stage.PlayKey(66));
         QVERIFY(Holds(stage.Render(kBlock), a));
 
         SelectItems(stage.Dialog(), {0});
         stage.Dialog().Deletarselecionado1->trigger();
-        QVERIFY(ChannelList->empty());
+        QVERIFY(stage.Bindings().Channels().empty());
         QVERIFY(!stage.PlayKey(66));
     }
 
@@ -403,8 +406,8 @@ class ListKeysTest : public QObject {
         QVERIFY2(box.text.contains(QString::fromStdString(keys)), qPrintable(box.text));
         // The last item and its line went; the deletion stopped before anything else.
         QCOMPARE(ItemTexts(dialog), QStringList{"65 {A} a.wav"});
-        QCOMPARE(KeyList->Count(), 1);
-        QCOMPARE(ChannelList->size(), 2u);
+        QCOMPARE(stage.Bindings().Lines().Count(), 1);
+        QCOMPARE(stage.Bindings().Channels().size(), 2u);
         QVERIFY(dialog.FlatListBox1->item(0)->isSelected());
         QCOMPARE(MenuStates(dialog), kEnabled);
     }
@@ -480,7 +483,9 @@ class ListKeysTest : public QObject {
         stage.Open({"65;a.wav"});
         TFrmListaTeclas& dialog = stage.Dialog();
         dialog.hide();
-        FrmListaTeclas = &dialog;
+        TFrmSetKey setKey(stage.Bindings(), *stage.Window().suiFrmCenter);
+        TFrmSobre about(*stage.Window().suiFrmCenter);
+        stage.Window().SetDialogs({setKey, dialog, about});
         QWidget* modal = nullptr;
         QTimer::singleShot(0, [&] {
             modal = QApplication::activeModalWidget();
@@ -489,7 +494,6 @@ class ListKeysTest : public QObject {
                               Qt::LeftButton);
         });
         stage.Window().findChild<QAction*>(menuItem)->trigger();
-        FrmListaTeclas = nullptr;
         QCOMPARE(modal, &dialog);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(ItemTexts(dialog), QStringList{"65 {A} a.wav"});

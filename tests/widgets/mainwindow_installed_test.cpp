@@ -66,7 +66,7 @@ class MainWindowInstalledTest : public QObject {
             QCOMPARE(UserPath, root.File("config/batukey/"));
             QCOMPARE(HelpPagePath(),
                      QString::fromStdString(root.File("usr/share/batukey/doc/index.html")));
-            QCOMPARE(KeyList->Count(), 1);
+            QCOMPARE(window.Bindings().Lines().Count(), 1);
             QTest::keyPress(&window, Qt::Key_Space);
             QVERIFY(Holds(engine.RenderLeft(kBlock), kick));
             window.show();

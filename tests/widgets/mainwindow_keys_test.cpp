@@ -74,7 +74,7 @@ class MainWindowKeysTest : public QObject {
         QVERIFY(!window.suiMainMenu1->activeAction());
         QTest::keyClick(window.windowHandle(), Qt::Key_Space);
         QVERIFY(!QApplication::activePopupWidget());
-        QCOMPARE(ChannelList->front()->State(), 1);
+        QCOMPARE(window.Bindings().Channels().front()->State(), 1);
         window.close();
     }
 

@@ -48,8 +48,8 @@ void SendAutoRepeat(QWidget& window, QEvent::Type type, Qt::Key key) {
     QApplication::sendEvent(&window, &event);
 }
 
-bool AnyChannelPlays() {
-    for (TrkDSMixerChannel* channel : *ChannelList) {
+bool AnyChannelPlays(TFrmCenter& window) {
+    for (TrkDSMixerChannel* channel : window.Bindings().Channels()) {
         if (channel->State() == 1) return true;
     }
     return false;
@@ -142,7 +142,7 @@ class MainWindowTest : public QObject {
         program.WriteKeys({"65;a.wav"});
         TFrmCenter window;
         QTest::keyClick(&window, Qt::Key_A);
-        TrkDSMixerChannel* channel = ChannelList->front();
+        TrkDSMixerChannel* channel = window.Bindings().Channels().front();
         for (int step = 0; step < 30 && channel->State() == 1; ++step) {
             engine.RenderLeft(kBlock * 4);
             engine.Advance(400);
@@ -210,7 +210,7 @@ class MainWindowTest : public QObject {
         QTest::keyPress(&window, Qt::Key_B);
         QVERIFY(window.gif->Animate());
         QVERIFY(!window.Timer1->isActive());
-        QCOMPARE(ChannelList->front()->State(), 1);
+        QCOMPARE(window.Bindings().Channels().front()->State(), 1);
         QTest::keyRelease(&window, Qt::Key_B);
         QVERIFY(window.Timer1->isActive());
         window.close();
@@ -230,7 +230,7 @@ class MainWindowTest : public QObject {
 
         QAction* speakers = window.DeviceItems->actions().at(1);
         speakers->trigger();
-        QVERIFY(!AnyChannelPlays());
+        QVERIFY(!AnyChannelPlays(window));
         QVERIFY(!window.DSMixer1.IsOpen());
         QCOMPARE(window.DSMixer1.DeviceIndex(), 1);
         QVERIFY(speakers->isChecked());
@@ -277,7 +277,7 @@ class MainWindowTest : public QObject {
         }
         QVERIFY(!window.isVisible());
         QVERIFY(window.DSMixer1.Channels().empty());
-        QVERIFY(!KeyList && !ChannelList);
+        QVERIFY(window.Bindings().Lines().Count() == 0 && window.Bindings().Channels().empty());
         QCOMPARE(program.Folder().Read("batukey.ini"), ExpectedSettings(program.File("sons/")));
 
         std::filesystem::remove(program.File("batukey.ini"));
@@ -304,9 +304,9 @@ class MainWindowTest : public QObject {
             shown << box.text;
         }
         QCOMPARE(shown, expected);
-        QCOMPARE(KeyList->Count(), 4);
-        QCOMPARE(ChannelList->size(), 1u);
-        QCOMPARE(ChannelList->front()->FileName(), LocaleUpperCase("present.wav"));
+        QCOMPARE(window.Bindings().Lines().Count(), 4);
+        QCOMPARE(window.Bindings().Channels().size(), 1u);
+        QCOMPARE(window.Bindings().Channels().front()->FileName(), LocaleUpperCase("present.wav"));
         window.close();
     }
 
@@ -336,9 +336,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(boxes.Boxes().size(), 1u);
         QCOMPARE(boxes.Boxes()[0].caption, QStringLiteral("Batukey"));
         QVERIFY2(boxes.Boxes()[0].text.contains(message), qPrintable(boxes.Boxes()[0].text));
-        QCOMPARE(KeyList->Count(), 3);
-        QCOMPARE(ChannelList->size(), 1u);
-        QCOMPARE(window.DSMixer1.Channels(), *ChannelList);
+        QCOMPARE(window.Bindings().Lines().Count(), 3);
+        QCOMPARE(window.Bindings().Channels().size(), 1u);
+        QCOMPARE(window.DSMixer1.Channels(), window.Bindings().Channels());
         QVERIFY(!window.PlayKey('C'));
         window.close();
     }
@@ -352,8 +352,8 @@ class MainWindowTest : public QObject {
 
         QCOMPARE(boxes.Boxes().size(), 1u);
         QCOMPARE(boxes.Boxes()[0].caption, QStringLiteral("Batukey"));
-        QCOMPARE(KeyList->Count(), 0);
-        QVERIFY(ChannelList->empty());
+        QCOMPARE(window.Bindings().Lines().Count(), 0);
+        QVERIFY(window.Bindings().Channels().empty());
         QTest::keyPress(&window, Qt::Key_A);
         QVERIFY(!window.gif->Animate());
         window.close();
@@ -368,7 +368,7 @@ class MainWindowTest : public QObject {
         TFrmCenter window;
         QVERIFY(window.menudevices->actions().isEmpty());
         QCOMPARE(AppPath, program.Folder().Path());
-        QCOMPARE(ChannelList->size(), 1u);
+        QCOMPARE(window.Bindings().Channels().size(), 1u);
         QVERIFY(boxes.Boxes().empty());
 
         QTest::keyPress(&window, Qt::Key_A);
@@ -398,7 +398,7 @@ class MainWindowTest : public QObject {
         const Qt::Key keys[] = {Qt::Key_Alt, Qt::Key_Space, Qt::Key_Return};
         for (std::size_t i = 0; i < std::size(keys); ++i) {
             QTest::keyClick(system, keys[i]);
-            QCOMPARE((*ChannelList)[i]->State(), 1);
+            QCOMPARE(window.Bindings().Channels()[i]->State(), 1);
         }
         QVERIFY(!QApplication::activePopupWidget());
         QVERIFY(window.isVisible());

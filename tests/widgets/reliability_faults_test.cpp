@@ -14,7 +14,6 @@
 
 #include "app/KeyMap.h"
 #include "app/Unit1.h"
-#include "dialogs/SetKey.h"
 #include "engine/TrkDSMixerChannel.h"
 #include "mainwindow_fixture.h"
 #include "platform/system/SysUtils.h"
@@ -27,8 +26,8 @@ namespace {
 
 constexpr std::uint32_t kBlock = 4410;  // 100 ms
 
-bool AnyChannelPlays() {
-    for (TrkDSMixerChannel* channel : *ChannelList) {
+bool AnyChannelPlays(TFrmCenter& window) {
+    for (TrkDSMixerChannel* channel : window.Bindings().Channels()) {
         if (channel->State() == 1) return true;
     }
     return false;
@@ -36,12 +35,12 @@ bool AnyChannelPlays() {
 
 // Plays on, refill by refill, until no channel plays; false when some channel still plays
 // after far longer than any of the test's sounds lasts (a stuck channel).
-bool PlaysOnUntilEveryChannelStops(Engine& engine) {
-    for (int refill = 0; refill < 40 && AnyChannelPlays(); ++refill) {
+bool PlaysOnUntilEveryChannelStops(Engine& engine, TFrmCenter& window) {
+    for (int refill = 0; refill < 40 && AnyChannelPlays(window); ++refill) {
         engine.RenderLeft(kBlock * 4);
         engine.Advance(400);
     }
-    return !AnyChannelPlays();
+    return !AnyChannelPlays(window);
 }
 
 // Names in the folder of temporary files that a write left behind.
@@ -99,17 +98,17 @@ class ReliabilityFaultsTest : public QObject {
         engine.Sound().Stream().SimulateRemoval();
         engine.RenderLeft(kBlock * 3);
         engine.Advance(400);  // the refills meet the lost buffers
-        QVERIFY(!AnyChannelPlays());
+        QVERIFY(!AnyChannelPlays(window));
         QVERIFY(boxes.Boxes().empty());
 
         QTest::keyClick(&window, Qt::Key_A);
         QCOMPARE(boxes.Boxes().size(), 1u);
         QCOMPARE(boxes.Boxes()[0].caption, QStringLiteral("Batukey"));
-        QVERIFY(!AnyChannelPlays());
+        QVERIFY(!AnyChannelPlays(window));
 
         engine.Sound().Stream().Reconnect();
         QTest::keyClick(&window, Qt::Key_A);
-        QCOMPARE(ChannelList->front()->State(), 1);
+        QCOMPARE(window.Bindings().Channels().front()->State(), 1);
         QVERIFY(Holds(engine.RenderLeft(kBlock), a));
         QCOMPARE(boxes.Boxes().size(), 1u);
         window.close();
@@ -134,7 +133,6 @@ class ReliabilityFaultsTest : public QObject {
         const std::string keys = program.File("Keys.txt");
         const std::string before = program.Folder().Read("Keys.txt");
         TFrmCenter window;
-        TFrmSetKey dialog(window);
 
         if (folderInItsPlace) {
             std::filesystem::remove(keys);
@@ -145,7 +143,7 @@ class ReliabilityFaultsTest : public QObject {
             std::unique_ptr<FileSizeLimit> diskFull;
             if (!folderInItsPlace) diskFull = std::make_unique<FileSizeLimit>(4);
             try {
-                dialog.StoreKey("66", "b.wav");
+                window.Bindings().Store("66", "b.wav");
             } catch (const Exception& e) {
                 error = QString::fromStdString(e.Message());
             }
@@ -154,9 +152,9 @@ class ReliabilityFaultsTest : public QObject {
             error.startsWith(
                 QStringLiteral("Cannot write file \"%1\": ").arg(QString::fromStdString(keys))),
             qPrintable(error));
-        QCOMPARE(KeyList->Count(), 2);
-        QCOMPARE((*KeyList)[1], std::string("66;b.wav"));
-        QCOMPARE(ChannelList->size(), 2u);
+        QCOMPARE(window.Bindings().Lines().Count(), 2);
+        QCOMPARE(window.Bindings().Lines()[1], std::string("66;b.wav"));
+        QCOMPARE(window.Bindings().Channels().size(), 2u);
         QVERIFY(window.PlayKey(66));
         QVERIFY(Holds(engine.RenderLeft(kBlock), b));
         QCOMPARE(LeftoverTemporaryFiles(program), QStringList());
@@ -167,7 +165,7 @@ class ReliabilityFaultsTest : public QObject {
             QCOMPARE(program.Folder().Read("Keys.txt"), before);
         }
 
-        dialog.StoreKey("67", "a.wav");
+        window.Bindings().Store("67", "a.wav");
         QCOMPARE(program.Folder().Read("Keys.txt"),
                  std::string("65;a.wav\r\n66;b.wav\r\n67;a.wav\r\n"));
         window.close();
@@ -210,9 +208,9 @@ class ReliabilityFaultsTest : public QObject {
         engine.RenderLeft(kBlock);
 
         changes.at(change)();
-        QVERIFY(PlaysOnUntilEveryChannelStops(engine));
+        QVERIFY(PlaysOnUntilEveryChannelStops(engine, window));
         QTest::keyClick(&window, Qt::Key_A);
-        QVERIFY(PlaysOnUntilEveryChannelStops(engine));
+        QVERIFY(PlaysOnUntilEveryChannelStops(engine, window));
         for (const auto& box : boxes.Boxes()) QCOMPARE(box.caption, QStringLiteral("Batukey"));
         window.close();
     }

@@ -96,7 +96,7 @@ class Stage {
         LoadSettings();
         main_ = std::make_unique<TFrmCenter>();
         main_->show();
-        dialog_ = std::make_unique<TFrmSetKey>(*main_);
+        dialog_ = std::make_unique<TFrmSetKey>(main_->Bindings(), *main_->suiFrmCenter);
         dialog_->show();
         dialog_->activateWindow();
         if (!QTest::qWaitForWindowActive(dialog_.get())) qWarning("the dialog is not active");
@@ -110,12 +110,13 @@ class Stage {
         if (!main_->PlayKey(code)) return false;
         const std::size_t frames = FramesOf(100);
         const auto output = sound_.Stream().RenderInt16(static_cast<std::uint32_t>(frames));
-        for (TrkDSMixerChannel* channel : *ChannelList) channel->Stop();
+        for (TrkDSMixerChannel* channel : main_->Bindings().Channels()) channel->Stop();
         sound_.Stream().RenderInt16(static_cast<std::uint32_t>(FramesOf(20)));
         return FirstDifference(output, 0, samples, 0, frames) == -1;
     }
 
     TFrmCenter& Main() { return *main_; }
+    KeyBindings& Bindings() { return main_->Bindings(); }
     TFrmSetKey& Dialog() { return *dialog_; }
     const TempFolder& Folder() const { return folder_; }
     MessageBoxRecorder& Boxes() { return boxes_; }
@@ -456,7 +457,7 @@ class SetKeyTest : public QObject {
         stage.Main().close();
         OpenWaveDir.clear();
         LoadSettings();
-        TFrmSetKey next(stage.Main());
+        TFrmSetKey next(stage.Main().Bindings(), *stage.Main().suiFrmCenter);
         QCOMPARE(next.OpenDialog1.InitialDir(), Path(stage, "kit/"));
     }
 
@@ -529,7 +530,7 @@ class SetKeyTest : public QObject {
         QCOMPARE(dialog.Edit_KeyFile->text(), path);
         QCOMPARE(dialog.Edit_KeyCode->text(), keyCaptured ? QStringLiteral("65") : QString());
         QCOMPARE(dialog.suiFrmSetKey->Caption(), QStringLiteral("Definir Teclas"));
-        QCOMPARE(KeyList->Count(), 1);
+        QCOMPARE(stage.Bindings().Lines().Count(), 1);
         QCOMPARE(stage.Folder().Read("Keys.txt"), "66;kit/caixa.wav\r\n");
     }
 
@@ -550,8 +551,8 @@ class SetKeyTest : public QObject {
         QCOMPARE(titleWhileStoring, QStringLiteral("Criando canal..."));
         QCOMPARE(dialog.suiFrmSetKey->Caption(), QStringLiteral("Definir Teclas"));
         QCOMPARE(stage.Folder().Read("Keys.txt"), "66;b.wav\r\n65;Sons/Caixa.WAV\r\n");
-        QCOMPARE(ChannelList->size(), 2u);
-        QCOMPARE(ChannelList->back()->FileName(), std::string("SONS/CAIXA.WAV"));
+        QCOMPARE(stage.Bindings().Channels().size(), 2u);
+        QCOMPARE(stage.Bindings().Channels().back()->FileName(), std::string("SONS/CAIXA.WAV"));
         QVERIFY(dialog.Edit_KeyFile->text().isEmpty() && dialog.Edit_KeyCode->text().isEmpty());
         QVERIFY(!dialog.PanelTecla->isEnabled());
         QCOMPARE(dialog.focusWidget(), dialog.Edit_KeyFile);
@@ -565,13 +566,13 @@ class SetKeyTest : public QObject {
         const auto b = stage.Sound("b.wav");
         const auto c = stage.Sound("c.wav");
         TFrmSetKey& dialog = stage.Start();
-        TrkDSMixerChannel* channel = ChannelList->front();
+        TrkDSMixerChannel* channel = stage.Bindings().Channels().front();
         BindA(dialog, Path(stage, "c.wav"));
 
         QCOMPARE(stage.Folder().Read("Keys.txt"),
                  "65;" + stage.Folder().File("c.wav") + "\r\n66;b.wav\r\n");
-        QCOMPARE(ChannelList->size(), 2u);
-        QCOMPARE(ChannelList->front(), channel);  // the same channel, in its place
+        QCOMPARE(stage.Bindings().Channels().size(), 2u);
+        QCOMPARE(stage.Bindings().Channels().front(), channel);  // the same channel, in its place
         QCOMPARE(channel->FileName(), LocaleUpperCase(stage.Folder().File("c.wav")));
         QVERIFY(stage.Plays(65, c));
         QVERIFY(stage.Plays(66, b));
@@ -584,7 +585,7 @@ class SetKeyTest : public QObject {
         TFrmSetKey& dialog = stage.Start();
         BindA(dialog, QStringLiteral("b.wav"));
         QCOMPARE(stage.Folder().Read("Keys.txt"), "065;a.wav\r\n65;b.wav\r\n");
-        QCOMPARE(ChannelList->size(), 2u);
+        QCOMPARE(stage.Bindings().Channels().size(), 2u);
         QVERIFY(stage.Plays(65, a));  // the first line of 65 still decides
     }
 
@@ -603,10 +604,10 @@ class SetKeyTest : public QObject {
         const auto c = stage.Sound("c.wav");
         TFrmSetKey& dialog = stage.Start();
         QCOMPARE(stage.Boxes().Boxes().size(), 1u);  // the missing file at start
-        QCOMPARE(ChannelList->size(), 1u);
+        QCOMPARE(stage.Bindings().Channels().size(), 1u);
         BindA(dialog, QStringLiteral("c.wav"));
         QCOMPARE(stage.Folder().Read("Keys.txt"), "65;c.wav\r\n66;b.wav\r\n");
-        QCOMPARE(ChannelList->size(), 2u);
+        QCOMPARE(stage.Bindings().Channels().size(), 2u);
         QVERIFY(stage.Plays(65, c));
         QVERIFY(stage.Plays(66, b));
     }
@@ -622,7 +623,7 @@ class SetKeyTest : public QObject {
         Press(dialog, Qt::Key_B, QStringLiteral("b"));
         Release(dialog, Qt::Key_B);
         QTest::mouseClick(dialog.BtnCriar, Qt::LeftButton);
-        QCOMPARE(ChannelList->size(), 1u);
+        QCOMPARE(stage.Bindings().Channels().size(), 1u);
 
         BindA(dialog, QStringLiteral("b.wav"));
         QCOMPARE(stage.Folder().Read("Keys.txt"), "65;b.wav\r\n66;a.wav\r\n");
@@ -635,9 +636,10 @@ class SetKeyTest : public QObject {
         const auto a = stage.Sound("a.wav");
         const auto b = stage.Sound("b.wav");
         TFrmSetKey& dialog = stage.Start();
-        QCOMPARE(ChannelList->size(), 2u);
+        QCOMPARE(stage.Bindings().Channels().size(), 2u);
         BindA(dialog, QStringLiteral("b.wav"));
-        QCOMPARE(ChannelList->size(), 2u);  // one of a.wav's two channels was reopened
+        QCOMPARE(stage.Bindings().Channels().size(),
+                 2u);  // one of a.wav's two channels was reopened
         QVERIFY(stage.Plays(65, b));
         QVERIFY(stage.Plays(66, a));
     }
