@@ -10,6 +10,7 @@
 #include "platform/system/ExeName.h"
 #include "platform/system/ProgramFolders.h"
 #include "platform/text/Cp1252.h"
+#include "platform/text/FileBytes.h"
 #include "platform/text/IniFile.h"
 
 std::string LanguageFile;
@@ -39,6 +40,8 @@ std::string REC_NO_SOUND;
 std::string STR_CANNOT_OPEN;
 std::string REC_SAVED;
 std::string REC_OPEN_FOLDER;
+std::string STR_FILE_NOT_REGULAR;
+std::string STR_FILE_TOO_LARGE;
 
 namespace {
 
@@ -49,7 +52,7 @@ struct RuntimeText {
 };
 
 // In the order they are read.
-const std::array<RuntimeText, 17> kRuntimeTexts = {{
+const std::array<RuntimeText, 19> kRuntimeTexts = {{
     {"STR_OPEN_ALLFILES", &STR_OPEN_ALLFILES, "Todos"},
     {"SET_SETKEY", &SET_SETKEY, "Definir Teclas"},
     {"STR_CREATING_CHANNEL", &STR_CREATING_CHANNEL, "Criando canal..."},
@@ -68,6 +71,8 @@ const std::array<RuntimeText, 17> kRuntimeTexts = {{
     {"STR_CANNOT_OPEN", &STR_CANNOT_OPEN, "O sistema não tem um programa para abrir"},
     {"REC_SAVED", &REC_SAVED, "Gravação salva em"},
     {"REC_OPEN_FOLDER", &REC_OPEN_FOLDER, "Abrir pasta"},
+    {"STR_FILE_NOT_REGULAR", &STR_FILE_NOT_REGULAR, "não é um arquivo comum"},
+    {"STR_FILE_TOO_LARGE", &STR_FILE_TOO_LARGE, "maior que 16 MB"},
 }};
 
 constexpr char kLanguageFileKey[] = "LanguageFile";
@@ -196,6 +201,7 @@ void ReadRuntimeTexts(const TIniFile& languageFile) {
     for (const RuntimeText& text : kRuntimeTexts) {
         *text.value = languageFile.ReadString(StringsSection, text.key, text.defaultValue);
     }
+    platform::SetFileRefusalTexts({STR_FILE_NOT_REGULAR, STR_FILE_TOO_LARGE});
     ReadKitTexts(languageFile);
 }
 

@@ -58,6 +58,9 @@ extern std::string REC_NO_SOUND;
 extern std::string STR_CANNOT_OPEN;
 extern std::string REC_SAVED;
 extern std::string REC_OPEN_FOLDER;
+// Why a file the program reads (key map, settings, language, kit) is refused unread.
+extern std::string STR_FILE_NOT_REGULAR;
+extern std::string STR_FILE_TOO_LARGE;
 
 // REC_LOST for a recording that lost `seconds`: the seconds with one decimal, written with
 // REC_DECIMAL_POINT ("A gravação perdeu 0,4 s: ...").
@@ -77,7 +80,7 @@ void LoadSettings();
 void SaveSettings();
 
 // Sets every runtime text from the section Strings of `languageFile`, each text's default
-// where a key is missing.
+// where a key is missing, and hands the file refusal texts to the file reader.
 void ReadRuntimeTexts(const TIniFile& languageFile);
 
 // The value of `text` as a 32-bit signed integer: optional leading spaces, then either an

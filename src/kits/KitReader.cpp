@@ -2,14 +2,13 @@
 
 #include <QString>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "kits/DrumkitXmlReader.h"
 #include "kits/FolderKit.h"
 #include "kits/KitError.h"
 #include "kits/SfzParser.h"
+#include "platform/text/FileBytes.h"
 
 namespace kits {
 
@@ -17,23 +16,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A kit file larger than this is no kit description; it is refused rather than read whole.
-constexpr std::uintmax_t kMaxKitFileSize = 16 * 1024 * 1024;
-
-std::optional<std::string> FileText(const std::string& path) {
-    std::error_code error;
-    if (fs::file_size(path, error) > kMaxKitFileSize || error) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+// A kit file is read by the rules of the program's text files: a regular file of at most
+// 16 MB, so a device or a FIFO named as a kit is refused instead of read forever.
+std::string TextOrFail(const std::string& path) {
+    try {
+        return platform::ReadFileBytes(path);
+    } catch (const Exception& error) {
+        throw KitError(KitProblem::NotAKit, error.Message());
+    }
 }
 
-std::string TextOrFail(const std::string& path) {
-    std::optional<std::string> text = FileText(path);
-    if (!text) throw KitError(KitProblem::NotAKit, "the file " + path + " cannot be read");
-    return std::move(*text);
+std::optional<std::string> FileText(const std::string& path) {
+    try {
+        return platform::ReadFileBytes(path);
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
 }
 
 std::string FolderOf(const fs::path& file) {
@@ -76,7 +74,9 @@ Kit KitAt(const fs::path& path) {
         const fs::path drumkit = path / "drumkit.xml";
         return fs::is_regular_file(drumkit, error) ? DrumkitKit(drumkit) : FolderOfSamples(path);
     }
-    if (!fs::exists(path, error)) throw KitError(KitProblem::NotAKit, "it does not exist");
+    if (!fs::exists(path, error)) {
+        throw KitError(KitProblem::NotAKit, error ? error.message() : "it does not exist");
+    }
     const std::string extension = Lower(path.extension().string());
     if (extension == ".sfz") return SfzKit(path);
     if (extension == ".xml") return DrumkitKit(path);

@@ -10,6 +10,7 @@
 
 #include "app/uRotinas.h"
 #include "platform/system/SysUtils.h"
+#include "support/hostile_file.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -160,6 +161,28 @@ TEST_F(KeyMapFile, UnreadableFileIsKeptAsBackupBeforeFirstSave) {
     SaveKeyMap(keys);
     EXPECT_EQ(folder.Read("Keys.txt"), "65;a.wav\r\n66;b.wav\r\n");
     EXPECT_FALSE(folder.Exists("Keys.txt.bak2"));
+}
+
+// As for an unreadable file: the reason is told, the map starts empty and the file is moved
+// aside, unread and unchanged, before the first save.
+TEST_F(KeyMapFile, FileThatIsNoReadableTextIsKeptAsBackup) {
+    for (const HostileCase& c : HostileCases()) {
+        SCOPED_TRACE(c.label);
+        TempFolder program;
+        AppPath = UserPath = program.Path();
+        keys.Clear();
+        const HostileFile file(program.File("Keys.txt"), c.kind);
+        const auto kind = std::filesystem::symlink_status(program.File("Keys.txt")).type();
+        const std::string error = Load();
+        EXPECT_NE(error.find(program.File("Keys.txt")), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(keys.Count(), 0);
+
+        keys.Add("65;a.wav");
+        SaveKeyMap(keys);
+        EXPECT_EQ(program.Read("Keys.txt"), "65;a.wav\r\n");
+        EXPECT_EQ(std::filesystem::symlink_status(program.File("Keys.txt.bak")).type(), kind);
+    }
 }
 
 TEST_F(KeyMapFile, FileWithoutReadPermissionIsKept) {

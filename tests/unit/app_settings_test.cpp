@@ -8,6 +8,7 @@
 #include "platform/system/ExeName.h"
 #include "platform/system/SysUtils.h"
 #include "platform/text/IniFile.h"
+#include "support/hostile_file.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -66,6 +67,43 @@ TEST_F(Settings, MissingLanguageFileGivesDefaults) {
     LoadSettings();
     EXPECT_EQ(LanguageFile, folder.File("deleted.ini"));
     EXPECT_EQ(RuntimeTexts(), portugueseDefaults);
+}
+
+// As an unreadable language file: every text keeps its default, and the start goes on.
+TEST_F(Settings, LanguageFileThatIsNoReadableTextGivesDefaults) {
+    for (const HostileCase& c : HostileCases()) {
+        SCOPED_TRACE(c.label);
+        TempFolder languages;
+        const HostileFile file(languages.File("lang.ini"), c.kind);
+        folder.Write("batukey.ini", "[Config]\r\nLanguageFile=" + languages.File("lang.ini") + "\r\n");
+        LoadSettings();
+        EXPECT_EQ(LanguageFile, languages.File("lang.ini"));
+        EXPECT_EQ(RuntimeTexts(), portugueseDefaults);
+    }
+}
+
+// As an unreadable settings file: defaults at start, and at close an error naming the file
+// and the reason instead of a new file in its place.
+TEST_F(Settings, SettingsFileThatIsNoReadableTextIsNeverReplaced) {
+    for (const HostileCase& c : HostileCases()) {
+        SCOPED_TRACE(c.label);
+        TempFolder program;
+        platform::OverrideExeName(program.File("batukey"));
+        const HostileFile file(program.File("batukey.ini"), c.kind);
+        const auto kind = std::filesystem::symlink_status(program.File("batukey.ini")).type();
+        LoadSettings();
+        EXPECT_EQ(LanguageFile, "");
+        EXPECT_EQ(RuntimeTexts(), portugueseDefaults);
+        try {
+            SaveSettings();
+            ADD_FAILURE() << "no error raised";
+        } catch (const Exception& error) {
+            EXPECT_NE(error.Message().find(program.File("batukey.ini")), std::string::npos);
+            EXPECT_NE(error.Message().find(c.portugueseReason), std::string::npos)
+                << error.Message();
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(program.File("batukey.ini")).type(), kind);
+    }
 }
 
 TEST_F(Settings, SaveKeepsOtherLines) {

@@ -8,6 +8,7 @@
 #include "kits/KitError.h"
 #include "kits/KitPlan.h"
 #include "kits/KitReader.h"
+#include "support/hostile_file.h"
 #include "support/temp_folder.h"
 #include "testkit/SoundFiles.h"
 
@@ -130,6 +131,29 @@ TEST_F(KitFolder, WhatIsNoKitOrPlaysNothingIsRefusedWithItsProblem) {
     ExpectNotAKit(folder.File("bad.xml"), KitProblem::NotAKit);
     ExpectNotAKit(folder.File("gone.sfz"), KitProblem::NothingPlays);
     ExpectNotAKit(folder.File("refused.sfz"), KitProblem::NothingPlays);
+}
+
+// A kit file is read as the program's other text files are: anything else is no kit, with the
+// reason; an SFZ include of that kind is left out.
+TEST_F(KitFolder, KitFileThatIsNoReadableTextIsNoKitAndItsReasonIsGiven) {
+    Sound("kick.wav");
+    for (const HostileCase& c : HostileCases()) {
+        if (c.kind == HostileKind::Folder) continue;  // a folder is a folder of samples
+        SCOPED_TRACE(c.label);
+        const std::string sfz = folder.File(std::string(c.label) + ".sfz");
+        const HostileFile file(sfz, c.kind);
+        try {
+            kits::ReadKit(sfz);
+            ADD_FAILURE() << "opened as a kit";
+        } catch (const kits::KitError& error) {
+            EXPECT_EQ(error.Problem(), kits::KitProblem::NotAKit);
+            EXPECT_NE(error.Message().find(c.reason), std::string::npos) << error.Message();
+        }
+        const std::string including = folder.File(std::string(c.label) + "-includer.sfz");
+        folder.Write(std::string(c.label) + "-includer.sfz",
+                     "#include \"" + std::string(c.label) + ".sfz\"\n<region> sample=kick.wav");
+        EXPECT_EQ(kits::ReadKit(including).sounds.size(), 1u);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/system/SysUtils.h"
 #include "platform/text/IniFile.h"
+#include "support/hostile_file.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -69,6 +70,25 @@ TEST(IniReadFile, MissingOrUnreadableFileGivesDefault) {
     EXPECT_EQ(TIniFile(folder.File("none.ini")).ReadString("A", "k", "d"), "d");
     EXPECT_EQ(TIniFile(folder.File("folder.ini")).ReadString("A", "k", "d"), "d");
     EXPECT_EQ(TIniFile("").ReadString("A", "k", "d"), "d");
+}
+
+// Read as a file that cannot be read: defaults; never written over, the reason told.
+TEST(IniFile, FileThatIsNoReadableTextGivesDefaultsAndIsNeverReplaced) {
+    for (const HostileCase& c : HostileCases()) {
+        SCOPED_TRACE(c.label);
+        TempFolder folder;
+        const HostileFile file(folder.File("batukey.ini"), c.kind);
+        const auto kind = std::filesystem::symlink_status(folder.File("batukey.ini")).type();
+        TIniFile ini(folder.File("batukey.ini"));
+        EXPECT_EQ(ini.ReadString("Config", "LanguageFile", "d"), "d");
+        try {
+            ini.WriteString("Config", "LanguageFile", "x");
+            ADD_FAILURE() << "no error raised";
+        } catch (const Exception& error) {
+            EXPECT_NE(error.Message().find(c.reason), std::string::npos) << error.Message();
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(folder.File("batukey.ini")).type(), kind);
+    }
 }
 
 TEST(IniReadFile, ValueIsCutAt2047Characters) {

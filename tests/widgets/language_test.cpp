@@ -129,6 +129,8 @@ const std::map<std::string, QString> kDefaults = {
     {"OUT_LATENCY_HINT",
      "Atraso da saída: quanto som o computador guarda à frente do alto-falante. Cresce quando o "
      "computador atrasa o som e volta a baixar sozinho."},
+    {"STR_FILE_NOT_REGULAR", "não é um arquivo comum"},
+    {"STR_FILE_TOO_LARGE", "maior que 16 MB"},
 };
 
 // The text a language file gives each key.
@@ -225,6 +227,10 @@ const std::vector<Target>& Targets() {
         {"runtime STR_CANNOT_OPEN", [] { return Shown(STR_CANNOT_OPEN); }, Key("STR_CANNOT_OPEN")},
         {"runtime REC_SAVED", [] { return Shown(REC_SAVED); }, Key("REC_SAVED")},
         {"runtime REC_OPEN_FOLDER", [] { return Shown(REC_OPEN_FOLDER); }, Key("REC_OPEN_FOLDER")},
+        {"runtime STR_FILE_NOT_REGULAR", [] { return Shown(STR_FILE_NOT_REGULAR); },
+         Key("STR_FILE_NOT_REGULAR")},
+        {"runtime STR_FILE_TOO_LARGE", [] { return Shown(STR_FILE_TOO_LARGE); },
+         Key("STR_FILE_TOO_LARGE")},
         {"Arquivo1", [] { return Shown(FrmCenter->Arquivo1); }, Key("STR_MENU_FILE")},
         {"Sair1", [] { return Shown(FrmCenter->Sair1); }, Key("STR_MENU_EXIT")},
         {"Sair2", [] { return Shown(FrmCenter->Sair2); }, Key("STR_MENU_EXIT")},

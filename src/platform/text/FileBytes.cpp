@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "platform/system/FileDescriptor.h"
@@ -17,9 +18,47 @@ namespace {
 
 namespace fs = std::filesystem;
 
+Exception FileError(const char* action, const std::string& fileName, const std::string& reason) {
+    return Exception("Cannot " + std::string(action) + " file \"" + fileName + "\": " + reason);
+}
+
 Exception FileError(const char* action, const std::string& fileName, int error) {
-    return Exception("Cannot " + std::string(action) + " file \"" + fileName +
-                     "\": " + std::system_category().message(error));
+    return FileError(action, fileName, std::system_category().message(error));
+}
+
+std::mutex refusalTextsMutex;
+FileRefusalTexts refusalTexts;
+
+enum class Refusal { NotRegular, TooLarge };
+
+Exception RefusalError(const std::string& fileName, Refusal refusal) {
+    const std::lock_guard lock(refusalTextsMutex);
+    return FileError("read", fileName,
+                     refusal == Refusal::NotRegular ? refusalTexts.notRegular
+                                                    : refusalTexts.tooLarge);
+}
+
+// Refuses what is no regular file of a readable size. A folder keeps the system's own reason.
+void CheckReadable(const std::string& fileName, const struct stat& status) {
+    if (S_ISDIR(status.st_mode)) throw FileError("read", fileName, EISDIR);
+    if (!S_ISREG(status.st_mode)) throw RefusalError(fileName, Refusal::NotRegular);
+    if (static_cast<std::uintmax_t>(status.st_size) > kMaxReadFileBytes) {
+        throw RefusalError(fileName, Refusal::TooLarge);
+    }
+}
+
+// Opens a file that the name's status shows to be regular. The status is looked at first, so
+// that no device is opened at all (opening some has effects); the open is non-blocking, so a
+// FIFO put in the file's place meanwhile returns at once, and its own status is checked again.
+FileDescriptor OpenRegularFile(const std::string& fileName) {
+    struct stat status {};
+    if (::stat(fileName.c_str(), &status) != 0) throw FileError("open", fileName, errno);
+    CheckReadable(fileName, status);
+    FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.Get() < 0) throw FileError("open", fileName, errno);
+    if (::fstat(file.Get(), &status) != 0) throw FileError("open", fileName, errno);
+    CheckReadable(fileName, status);
+    return FileDescriptor(file.Release());
 }
 
 // Writes all of `bytes`; returns 0 or the errno of the failed write.
@@ -85,9 +124,15 @@ void SyncFolderOf(const fs::path& target) {
 
 }  // namespace
 
+void SetFileRefusalTexts(FileRefusalTexts texts) {
+    const std::lock_guard lock(refusalTextsMutex);
+    refusalTexts = std::move(texts);
+}
+
+// A file that grows while it is read (or whose size its status does not tell) is cut off as
+// too large once it passes the limit.
 std::string ReadFileBytes(const std::string& fileName) {
-    FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) throw FileError("open", fileName, errno);
+    const FileDescriptor file = OpenRegularFile(fileName);
     std::string bytes;
     char chunk[16384];
     for (;;) {
@@ -96,6 +141,9 @@ std::string ReadFileBytes(const std::string& fileName) {
         if (count < 0) {
             if (errno == EINTR) continue;
             throw FileError("read", fileName, errno);
+        }
+        if (bytes.size() + static_cast<std::size_t>(count) > kMaxReadFileBytes) {
+            throw RefusalError(fileName, Refusal::TooLarge);
         }
         bytes.append(chunk, static_cast<std::size_t>(count));
     }
