@@ -14,6 +14,7 @@
 #include "platform/gui/HintStyle.h"
 #include "platform/gui/MenuStyle.h"
 #include "platform/gui/PlainLabel.h"
+#include "platform/gui/ScreenText.h"
 #include "platform/gui/SkinnedFrame.h"
 
 namespace {
@@ -27,8 +28,13 @@ constexpr int kFrameMargin = kListGeometry.left();
 // window's edge.
 constexpr int kDescWrapWidth = kWindowSize.width() - kDescPlace.x() - kFrameMargin;
 
-// Each item keeps its line's path part, which "Copiar nome do arquivo" copies.
+// Each item keeps its line's path part, which "Copiar nome do arquivo" copies, and its whole
+// text, which its hint shows.
 constexpr int kPathRole = Qt::UserRole;
+constexpr int kWholeTextRole = Qt::UserRole + 1;
+// More than a row of any screen shows: a longer item text is cut before the list lays it out,
+// and the list elides what is left to its width.
+constexpr int kMaxItemChars = 2000;
 
 }  // namespace
 
@@ -64,6 +70,10 @@ void TFrmListaTeclas::CreateList() {
     FlatListBox1 = new platform::FlatListBox(suiFrmListaTeclas);
     FlatListBox1->setObjectName(QStringLiteral("FlatListBox1"));
     FlatListBox1->setGeometry(kListGeometry);
+    // A long path keeps its start and its file name in sight. Rows are one line each, so a long
+    // key map is laid out without measuring every row.
+    FlatListBox1->setTextElideMode(Qt::ElideMiddle);
+    FlatListBox1->setUniformItemSizes(true);
     connect(FlatListBox1, &platform::FlatListBox::Clicked, this,
             &TFrmListaTeclas::FlatListBox1Click);
     // A selection made from the keyboard counts as a click: without a mouse, the user still
@@ -100,7 +110,9 @@ void TFrmListaTeclas::FormShow() {
     const TStringList& lines = bindings_.Lines();
     for (int i = 0; i < lines.Count(); ++i) {
         const std::string& line = lines[i];
-        auto* item = new QListWidgetItem(QString::fromStdString(KeyListItemText(line)));
+        const QString text = QString::fromStdString(KeyListItemText(line));
+        auto* item = new QListWidgetItem(platform::CutMiddle(text, kMaxItemChars));
+        item->setData(kWholeTextRole, text);
         item->setData(kPathRole, QString::fromStdString(std::string(KeyPathText(line))));
         item->setToolTip(KeyListItemHint(line));
         FlatListBox1->addItem(item);
@@ -119,7 +131,7 @@ void TFrmListaTeclas::FitHeightToDescription() {
 void TFrmListaTeclas::FlatListBox1Click() {
     UpdateMenuStates();
     if (QListWidgetItem* current = FlatListBox1->item(FlatListBox1->ItemIndex())) {
-        platform::SetHint(FlatListBox1, current->text());
+        platform::SetHint(FlatListBox1, current->data(kWholeTextRole).toString());
     }
 }
 

@@ -110,6 +110,30 @@ class AppTest : public QObject {
         QCOMPARE(icon, QMessageBox::Critical);
     }
 
+    // A key map line may name a file by a path of a megabyte: the box shows the path's start and
+    // its file name, and stays within the screen.
+    void realBoxElidesAMegabytePathToTheScreen() {
+        const QString path = QStringLiteral("/home/") + QString(1 << 20, u'a') + "/kick.wav";
+        QString text;
+        QSize boxSize;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            text = box->text();
+            boxSize = box->size();
+            box->button(QMessageBox::Ok)->click();
+        });
+        ShowException(Exception("Arquivo não encontrado:\r" + path.toStdString()));
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QVERIFY2(boxSize.width() <= screen.width() && boxSize.height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(boxSize.width()).arg(boxSize.height())));
+        QVERIFY2(text.size() < screen.width(), qPrintable(QString::number(text.size())));
+        QVERIFY2(text.startsWith(QStringLiteral("Arquivo não encontrado:\n/home/aa")),
+                 qPrintable(text.left(80)));
+        QVERIFY(text.contains(QStringLiteral("…")));
+        QVERIFY2(text.endsWith(QStringLiteral("/kick.wav.")), qPrintable(text.right(80)));
+    }
+
     void postedMessageArrivesOnMainThread() {
         std::vector<std::uint32_t> received;
         platform::NotifyWindow window([&](std::uint32_t message, std::uintptr_t, std::intptr_t) {

@@ -97,6 +97,7 @@ class GuiComponentsTest : public QObject {
     void hintShowsItsTextAsPlainText_data();
     void hintShowsItsTextAsPlainText();
     void hintWrapsLongTextAt450Pixels();
+    void hintElidesAPathTooLongForIt();
     void hintOfAListShowsOverItsItemsAndHidesOnAClick();
 
     void panelClicksOnlyWhenEnabled();
@@ -446,6 +447,24 @@ void GuiComponentsTest::hintWrapsLongTextAt450Pixels() {
     QVERIFY(shown->width() <= platform::HintWindow::kMaxWidth);
     QVERIFY(shown->width() > platform::HintWindow::kMaxWidth - 80);
     QVERIFY(shown->height() > 4 * shown->fontMetrics().height());
+}
+
+// A path too long for the window keeps its start and its file name; the words around it stay.
+void GuiComponentsTest::hintElidesAPathTooLongForIt() {
+    QWidget window;
+    window.resize(200, 100);
+    const QString path = QStringLiteral("/home/") + QString(1 << 20, u'a') + "/kick.wav";
+    platform::SetHint(&window, "65 {A} " + path);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ShowToolTip(&window);
+    const platform::HintWindow* shown = platform::HintStyle::Shown();
+    QVERIFY(shown);
+    QVERIFY(shown->width() <= platform::HintWindow::kMaxWidth);
+    QVERIFY(shown->height() < 4 * shown->fontMetrics().height());
+    QVERIFY2(shown->Text().startsWith(QStringLiteral("65 {A} /home/aa")),
+             qPrintable(shown->Text()));
+    QVERIFY2(shown->Text().endsWith(QStringLiteral("…/kick.wav")), qPrintable(shown->Text()));
 }
 
 void GuiComponentsTest::hintOfAListShowsOverItsItemsAndHidesOnAClick() {

@@ -456,6 +456,25 @@ class ListKeysTest : public QObject {
         QCOMPARE(ItemTexts(dialog), (QStringList{"65 {A} /sons/a.wav", "66 {B} /sons/b.wav"}));
     }
 
+    // A path of a megabyte: the row is cut and elided in the middle by the list, and the hint
+    // and the copy still have the whole of it.
+    void megabytePathIsElidedInItsRowAndCopiedWhole() {
+        const std::string path = "/home/" + std::string(1 << 20, 'a') + "/kick.wav";
+        Stage stage;
+        stage.Open({"65;" + path});
+        TFrmListaTeclas& dialog = stage.Dialog();
+        const QListWidgetItem* item = dialog.FlatListBox1->item(0);
+        QVERIFY2(item->text().size() < 10000, qPrintable(QString::number(item->text().size())));
+        QVERIFY(item->text().startsWith(QStringLiteral("65 {A} /home/aa")));
+        QVERIFY(item->text().endsWith(QStringLiteral("/kick.wav")));
+        QCOMPARE(dialog.FlatListBox1->textElideMode(), Qt::ElideMiddle);
+
+        ClickItem(dialog, 0);
+        QCOMPARE(dialog.FlatListBox1->toolTip(), "65 {A} " + QString::fromStdString(path));
+        dialog.Copiarnomedoarquivo1->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(path));
+    }
+
     void copyWithTheCurrentPositionPastTheLastItemLeavesTheClipboard() {
         Stage stage;
         stage.Open({"65;/sons/a.wav", "66;/sons/b.wav"});

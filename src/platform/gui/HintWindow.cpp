@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "platform/gui/ScreenText.h"
+
 namespace platform {
 
 namespace {
@@ -39,13 +41,17 @@ HintWindow::HintWindow(QWidget* owner)
     setFont(HintFont());
 }
 
+int HintWindow::TextWidth() {
+    return kMaxWidth - 2 - kArrowColumn - 2 * kPadding;
+}
+
 QRect HintWindow::TextBounds() const {
-    const int widest = kMaxWidth - 2 - kArrowColumn - 2 * kPadding;
-    return fontMetrics().boundingRect(QRect(0, 0, widest, 10000), kTextFlags, text_);
+    return fontMetrics().boundingRect(QRect(0, 0, TextWidth(), 10000), kTextFlags, text_);
 }
 
 void HintWindow::ShowText(const QString& text, const QPoint& topLeft) {
-    text_ = WithNewlines(text);
+    const QSize room(TextWidth(), TextRoomOnScreen(this).height());
+    text_ = FitToRoom(WithNewlines(text), fontMetrics(), room);
     const QRect bounds = TextBounds();
     resize(bounds.width() + kArrowColumn + 2 * kPadding + 2, bounds.height() + 2 * kPadding + 2);
     move(KeptOnScreen(topLeft));

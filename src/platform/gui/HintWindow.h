@@ -16,15 +16,17 @@ class HintWindow : public QWidget {
     explicit HintWindow(QWidget* owner);
 
     // Shows the text as written, CR LF (or a lone CR or LF) breaking the line, with the
-    // window's top-left at `topLeft` moved as needed to stay on the screen.
+    // window's top-left at `topLeft` moved as needed to stay on the screen. A text too long for
+    // the window or the screen is elided (platform/gui/ScreenText.h).
     void ShowText(const QString& text, const QPoint& topLeft);
-    // The text shown, with its line breaks as "\n".
+    // The text shown, with its line breaks as "\n", as elided.
     QString Text() const { return text_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    static int TextWidth();
     QRect TextBounds() const;
     QPoint KeptOnScreen(const QPoint& topLeft) const;
     void DrawArrow(QPainter& painter) const;

@@ -1,7 +1,8 @@
 #pragma once
 // The program's message boxes: modal for the whole application, an error with one OK button
-// or a notice with OK and one more button, the text always shown as plain text. Callers go
-// through Service<MessageBox>, which widget tests replace with a recorder.
+// or a notice with OK and one more button, the text always shown as plain text and elided
+// when too long for the screen (platform/gui/ScreenText.h). Callers go through
+// Service<MessageBox>, which widget tests replace with a recorder.
 
 #include <QString>
 
