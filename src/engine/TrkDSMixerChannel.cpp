@@ -96,8 +96,7 @@ void TrkDSMixerChannel::OpenFile(
 void TrkDSMixerChannel::Play() {
     platform::NamedMutexLock update(*updateMutex_, TrkUpdateChannelThread::kMutexWaitMs);
     if (!update || state_ == 1) return;
-    CreateBuffer();
-    PrimeBuffer();
+    Prepare();
     if (!soundBuffer_) return;  // lost during the fill
     const HRESULT played = soundBuffer_->Play(0, 0, DSBPLAY_LOOPING);
     if (played == DSERR_BUFFERLOST) {
@@ -107,6 +106,13 @@ void TrkDSMixerChannel::Play() {
     CheckDirectXResult(played);
     state_ = 1;
     thread_->SetActive(true);
+}
+
+void TrkDSMixerChannel::Prepare() {
+    platform::NamedMutexLock update(*updateMutex_, TrkUpdateChannelThread::kMutexWaitMs);
+    if (!update || state_ == 1) return;
+    CreateBuffer();
+    PrimeBuffer();
 }
 
 void TrkDSMixerChannel::Stop() {

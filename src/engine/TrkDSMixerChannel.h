@@ -54,6 +54,10 @@ class TrkDSMixerChannel {
     // Fills the whole buffer from the file's current position and starts it; does nothing
     // while playing. The first Play after start or after the mixer's Close opens the device.
     void Play();
+    // What Play does before it starts the buffer: makes it (opening the device if need be) and
+    // fills it. Done ahead of the first press, it leaves that press only the start, as any
+    // later press. Does nothing while playing or once filled; raises what Play raises.
+    void Prepare();
     // Stops and rewinds to the start of the played stretch; the buffer stays.
     void Stop();
     // 0 stopped, 1 playing.

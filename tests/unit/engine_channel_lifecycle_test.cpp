@@ -133,6 +133,22 @@ TEST_F(ChannelLifecycleTest, StretchPlaysFromItsStartToItsEnd) {
     EXPECT_EQ(channel->State(), 0);
 }
 
+TEST_F(ChannelLifecycleTest, APreparedChannelPlaysFromItsStartWhenPlayedLater) {
+    const auto samples = rig_.WriteNoise("a.wav", 2);
+    auto channel = rig_.Channel("a.wav");
+    channel->Prepare();
+    EXPECT_TRUE(rig_.Mixer().IsOpen());
+    EXPECT_EQ(channel->State(), 0);
+    rig_.Run(300);
+    EXPECT_EQ(FirstSound(rig_.Output(), 0, FramesOf(300)), -1) << "a prepared channel is silent";
+    channel->Prepare();  // once filled, nothing more
+    const std::size_t start = Rendered();
+    channel->Play();
+    rig_.Run(1000);
+    EXPECT_EQ(FirstDifference(rig_.Output(), start, samples, 0, FramesOf(1000)), -1);
+    EXPECT_EQ(rig_.Sound().CreateCount(), 1);
+}
+
 TEST_F(ChannelLifecycleTest, MixerCloseStopsEveryChannelAndTheNextPlayOpensTheDeviceAgain) {
     const auto samples = rig_.WriteNoise("a.wav", 2);
     auto first = rig_.Channel("a.wav");
