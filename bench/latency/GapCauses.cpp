@@ -32,13 +32,23 @@ bool Beside(Clock::time_point moment, const HeardGap& gap) {
     return Overlaps(moment, 0, gap);
 }
 
+// An underflow tells of the stream going without a call from its server for `callPauseNs`
+// before it was noted: every gap in that stretch is its, however long before the note.
+bool UnderflowBeside(const platform::OutputEvent& event, const HeardGap& gap) {
+    const auto pause = std::chrono::nanoseconds(event.callPauseNs);
+    return Overlaps(MomentOf(event) - pause, Ms(pause).count(), gap);
+}
+
 // The event of `kind` beside `gap` nearest to its start.
 std::optional<platform::OutputEvent> NearestEvent(const std::vector<platform::OutputEvent>& events,
                                                   platform::OutputEventKind kind,
                                                   const HeardGap& gap) {
     std::optional<platform::OutputEvent> nearest;
     for (const platform::OutputEvent& event : events) {
-        if (event.kind != kind || !Beside(MomentOf(event), gap)) continue;
+        const bool beside = kind == platform::OutputEventKind::Underflow
+                                ? UnderflowBeside(event, gap)
+                                : Beside(MomentOf(event), gap);
+        if (event.kind != kind || !beside) continue;
         if (!nearest || std::abs(Ms(MomentOf(event) - gap.at).count()) <
                             std::abs(Ms(MomentOf(*nearest) - gap.at).count())) {
             nearest = event;

@@ -30,7 +30,9 @@ struct GapCauseCounts {
 // How near a cause must lie to the gap, from its start to its end, to count as beside it: the
 // recording places the gap within a few milliseconds; the program hears of an underflow from
 // the server, on a long gap near its end (80 to 90 ms after the start of a 96 ms gap on
-// PulseAudio), and a probe wakes when its processor's stall ends.
+// PulseAudio), and a probe wakes when its processor's stall ends. An underflow also covers the
+// stretch before it in which the stream went without a call (its callPauseNs): the PipeWire
+// stream notes a missed cycle only when it is called again.
 constexpr std::chrono::milliseconds kBeside{30};
 constexpr std::chrono::seconds kAfterGrowth{2};
 // A wake-up of the probe this late beside a gap counts as the machine standing still.

@@ -13,7 +13,8 @@ namespace {
 constexpr std::int64_t kMs = 1'000'000;
 
 // Rules like the PulseAudio stream's: 384 frames growing by half up to 4096, back down after
-// 3 s without an underflow, a step a second.
+// 3 s without an underflow, a step a second; an underflow within 10 s of a step down doubles
+// the 3 s, up to a minute, and a minute without one brings it back.
 platform::WatermarkRules Rules() {
     platform::WatermarkRules rules;
     rules.shortestFrames = 384;
@@ -22,6 +23,9 @@ platform::WatermarkRules Rules() {
     rules.per = 2;
     rules.quietNs = 3000 * kMs;
     rules.stepNs = 1000 * kMs;
+    rules.relapseNs = 10'000 * kMs;
+    rules.longestQuietNs = 60'000 * kMs;
+    rules.forgetNs = 60'000 * kMs;
     return rules;
 }
 
@@ -94,6 +98,46 @@ TEST(BufferWatermarkTest, UnderflowsThatGoOnKeepTheBufferUpAndRestartTheQuietSpe
     watermark.Underflowed((last + 3510) * kMs);
     EXPECT_TRUE(PlayFor(watermark, last + 3520, last + 6500).empty());
     EXPECT_EQ(watermark.Frames(), 1944u);
+}
+
+TEST(BufferWatermarkTest, AnUnderflowSoonAfterAStepDownMakesTheNextWaitLonger) {
+    struct Case {
+        const char* what;
+        std::int64_t afterStepMs;  // the next underflow, this long after the buffer stepped down
+        std::int64_t quietMs;      // the quiet spell it then waits for
+    };
+    const Case cases[] = {
+        {"at once", 100, 6000},
+        {"within the relapse time", 9000, 6000},
+        {"after it", 11'000, 3000},
+        {"after a minute's calm", 61'000, 3000},
+    };
+    for (const Case& c : cases) {
+        platform::BufferWatermark watermark(Rules());
+        watermark.Played(0);
+        watermark.Underflowed(100 * kMs);
+        ASSERT_EQ(PlayFor(watermark, 110, 3100), (std::vector<std::uint32_t>{384})) << c.what;
+        watermark.Underflowed((3100 + c.afterStepMs) * kMs);
+        EXPECT_EQ(watermark.QuietNs(), c.quietMs * kMs) << c.what;
+    }
+}
+
+TEST(BufferWatermarkTest, AMachineThatKeepsFallingBehindKeepsTheLongerBuffer) {
+    platform::BufferWatermark watermark(Rules());
+    watermark.Played(0);
+    // Each time the buffer comes down, an underflow 2 s later: each wait doubles, to a minute.
+    std::int64_t ms = 100;
+    std::vector<std::int64_t> waitsMs;
+    for (int i = 0; i < 7; ++i) {
+        watermark.Underflowed(ms * kMs);
+        const std::int64_t underflowMs = ms;
+        while (!watermark.Played((ms += 10) * kMs)) {
+        }
+        waitsMs.push_back(ms - underflowMs);
+        ms += 2000;
+    }
+    EXPECT_EQ(waitsMs, (std::vector<std::int64_t>{3000, 6000, 12'000, 24'000, 48'000, 60'000,
+                                                  60'000}));
 }
 
 TEST(BufferWatermarkTest, ARaisedFloorIsWhereTheBufferComesBackTo) {

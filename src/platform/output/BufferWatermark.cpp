@@ -9,10 +9,14 @@ void BufferWatermark::Reset(const WatermarkRules& rules) noexcept {
     rules_.longestFrames = std::max(rules_.longestFrames, rules_.shortestFrames);
     rules_.per = std::max(rules_.per, 1u);
     rules_.growth = std::max(rules_.growth, rules_.per + 1);
+    rules_.longestQuietNs = std::max(rules_.longestQuietNs, rules_.quietNs);
     frames_ = rules_.shortestFrames;
+    quietNs_ = rules_.quietNs;
     quietSince_ = false;
     steppedDown_ = false;
     lastChangeNs_ = 0;
+    underflowed_ = false;
+    lastUnderflowNs_ = 0;
 }
 
 bool BufferWatermark::RaiseShortest(std::uint32_t frames) noexcept {
@@ -23,6 +27,14 @@ bool BufferWatermark::RaiseShortest(std::uint32_t frames) noexcept {
 }
 
 bool BufferWatermark::Underflowed(std::int64_t nowNs, bool mayGrow) noexcept {
+    // The calm is counted from the end of the quiet spell, when the buffer began to come down.
+    if (underflowed_ && nowNs - lastUnderflowNs_ >= quietNs_ + rules_.forgetNs) {
+        quietNs_ = rules_.quietNs;
+    } else if (steppedDown_ && nowNs - lastChangeNs_ < rules_.relapseNs) {
+        quietNs_ = std::min(quietNs_ * 2, rules_.longestQuietNs);
+    }
+    underflowed_ = true;
+    lastUnderflowNs_ = nowNs;
     quietSince_ = true;
     steppedDown_ = false;
     lastChangeNs_ = nowNs;
@@ -39,7 +51,7 @@ bool BufferWatermark::Played(std::int64_t nowNs) noexcept {
         return false;
     }
     if (frames_ <= rules_.shortestFrames) return false;
-    const std::int64_t wait = steppedDown_ ? rules_.stepNs : rules_.quietNs;
+    const std::int64_t wait = steppedDown_ ? rules_.stepNs : quietNs_;
     if (nowNs - lastChangeNs_ < wait) return false;
     frames_ = std::max(rules_.shortestFrames,
                        static_cast<std::uint32_t>(std::uint64_t{frames_} * rules_.per / rules_.growth));

@@ -4,8 +4,11 @@
 // An underflow (the stream's frames came too late for the sink) grows the buffer. Once the
 // stream has played a quiet spell without an underflow the buffer steps back down, a step at a
 // time, to the shortest: a machine that stalled once is not made slower for the rest of the
-// session, one that keeps stalling keeps the longer buffer. The stream asks the server for
-// whatever Frames() says after each call that returns true.
+// session. An underflow soon after a step down says the step was too early: the quiet spell
+// before the next one doubles, so a machine that keeps falling behind keeps the longer buffer
+// instead of dropping out each time the buffer comes down; a long calm makes the spell short
+// again. The stream asks the server for whatever Frames() says after each call that returns
+// true.
 //
 // Owned by the one thread that the stream's server calls; allocates nothing, takes no lock.
 
@@ -21,6 +24,12 @@ struct WatermarkRules {
     std::uint32_t per = 2;
     std::int64_t quietNs = 0;  // without an underflow before the first step down
     std::int64_t stepNs = 0;   // between two steps down
+    // An underflow this soon after a step down doubles the quiet spell, up to the longest.
+    std::int64_t relapseNs = 0;
+    std::int64_t longestQuietNs = 0;
+    // An underflow after the quiet spell and this long after it, without one, finds the quiet
+    // spell back at quietNs.
+    std::int64_t forgetNs = 0;
 };
 
 class BufferWatermark {
@@ -36,6 +45,8 @@ class BufferWatermark {
 
     std::uint32_t Frames() const noexcept { return frames_; }
     std::uint32_t ShortestFrames() const noexcept { return rules_.shortestFrames; }
+    // The quiet spell an underflow now waits for before the first step down.
+    std::int64_t QuietNs() const noexcept { return quietNs_; }
 
     // The stream ran dry at `nowNs`; true when the buffer grew. `mayGrow` false: the server
     // has not yet taken up the buffer last asked for, so a longer one would not have helped.
@@ -47,8 +58,11 @@ class BufferWatermark {
     WatermarkRules rules_;
     std::uint32_t frames_ = 0;
     bool quietSince_ = false;        // false until the first call: the quiet spell starts then
+    std::int64_t quietNs_ = 0;
     bool steppedDown_ = false;       // the last change was a step down, not an underflow
     std::int64_t lastChangeNs_ = 0;  // the last underflow or step down
+    bool underflowed_ = false;
+    std::int64_t lastUnderflowNs_ = 0;
 };
 
 }  // namespace platform

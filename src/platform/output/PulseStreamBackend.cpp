@@ -16,6 +16,11 @@ constexpr std::int64_t kMsNs = 1'000'000;
 // longest in about 8 s, so a stall leaves no lasting latency behind.
 constexpr std::int64_t kQuietNs = 3000 * kMsNs;
 constexpr std::int64_t kStepDownNs = 1000 * kMsNs;
+// An underflow within 10 s of a step down doubles the quiet spell, as far as a minute; a minute
+// without one brings it back to 3 s.
+constexpr std::int64_t kRelapseNs = 10'000 * kMsNs;
+constexpr std::int64_t kLongestQuietNs = 60'000 * kMsNs;
+constexpr std::int64_t kForgetNs = 60'000 * kMsNs;
 
 std::uint32_t Scaled(std::uint32_t frames, std::uint32_t rate) {
     return std::max(1u, static_cast<std::uint32_t>(std::uint64_t{frames} * rate / kReferenceRate));
@@ -30,6 +35,9 @@ WatermarkRules BufferRules(std::uint32_t shortest, std::uint32_t longest) {
     rules.per = 2;
     rules.quietNs = kQuietNs;
     rules.stepNs = kStepDownNs;
+    rules.relapseNs = kRelapseNs;
+    rules.longestQuietNs = kLongestQuietNs;
+    rules.forgetNs = kForgetNs;
     return rules;
 }
 
