@@ -585,6 +585,7 @@ int Run(const Options& options) {
         MachineStalls machine;
         TFrmCenter window;
         window.show();
+        window.PrepareChannelsAhead();
         WaitWithEvents(std::chrono::milliseconds(300));
         std::optional<testkit::SinkRecorder> recorder(std::in_place, "", kRate);
         WaitWithEvents(std::chrono::milliseconds(300));
@@ -678,6 +679,7 @@ int RunSessionProgram(const Options& options) {
     {
         TFrmCenter window;
         window.show();
+        window.PrepareChannelsAhead();
         const Clock::time_point start{std::chrono::nanoseconds(options.sessionStartNs)};
         WaitWithEvents(start - Clock::now());
         PressKey(window, Qt::Key_Z);

@@ -244,6 +244,7 @@ void TFrmCenter::DeviceMenuClick(QAction* item) {
     DSMixer1.Close();
     item->setChecked(true);
     OutputDevice = index == 0 ? std::string() : DSMixer1.DeviceNames(index);
+    if (prepareTimer_ != nullptr) PrepareChannelsAhead();
 }
 
 // The choice reaches the settings file when the program closes.

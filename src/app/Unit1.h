@@ -147,6 +147,10 @@ class TFrmCenter : public QWidget {
     void ShowRecordState();
     // The latency mark as the output stands: "6 ms", hidden before the output opens.
     void ShowLatency();
+    // From now on every channel is made ready ahead of its first press (Unit1Prepare.cpp):
+    // at once, when a binding changes and when the output device changes. The program calls it
+    // once its window shows.
+    void PrepareChannelsAhead();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -178,9 +182,13 @@ class TFrmCenter : public QWidget {
     void StopTake();
     void ShowTakeTime();
     void ShowSaved(const std::vector<std::string>& paths);
+    // Prepares the next channel in line; stops once none is left.
+    void PrepareNextChannel();
 
     // After DSMixer1, so its channels go before the mixer.
     KeyBindings bindings_{DSMixer1};
+    QTimer* prepareTimer_ = nullptr;  // steps through the channels while some are to prepare
+    std::size_t nextToPrepare_ = 0;
     std::optional<TCenterDialogs> dialogs_;
     bool closed_ = false;
     QElapsedTimer takeClock_;

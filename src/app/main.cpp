@@ -53,6 +53,7 @@ int RunApplication(int& argc, char** argv) {
     frmCenter.SetDialogs(dialogs);
     ApplyLanguageSetting(frmCenter, dialogs);
     frmCenter.show();
+    frmCenter.PrepareChannelsAhead();
     return application.exec();
 }
 

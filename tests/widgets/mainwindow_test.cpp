@@ -87,6 +87,32 @@ class MainWindowTest : public QObject {
             << QStringList{"65;gone.wav", "65;a.wav"} << KeyStrokes{Qt::Key_A} << false;
     }
 
+    // The program prepares every channel once its window shows, the first one opening the
+    // device, and a binding stored later too; a prepared key's press then plays its sound.
+    void channelsArePreparedAheadOfTheirFirstPress() {
+        Engine engine;
+        ProgramFolder program;
+        program.WriteSound("a.wav", 1);
+        const auto s = program.WriteSound("s.wav", 2);
+        program.WriteKeys({"65;a.wav"});
+        MessageBoxRecorder boxes;
+        TFrmCenter window;
+        QVERIFY(!window.DSMixer1.IsOpen());
+        window.PrepareChannelsAhead();
+        QTRY_VERIFY(window.DSMixer1.IsOpen());
+        QCOMPARE(engine.Sound().CreateCount(), 1);
+        QVERIFY(!AnyChannelPlays(window));
+
+        window.Bindings().Store("83", "s.wav");
+        QTRY_VERIFY(window.Bindings().Channels().size() == 2);
+        QTest::qWait(50);
+        QTest::keyPress(&window, Qt::Key_S);
+        QVERIFY(Holds(engine.RenderLeft(kBlock), s));
+        QCOMPARE(engine.Sound().CreateCount(), 1);
+        QCOMPARE(boxes.Boxes().size(), std::size_t{0});
+        window.close();
+    }
+
     void keyPlaysTheSoundBoundToItsCode() {
         QFETCH(QStringList, keyLines);
         QFETCH(KeyStrokes, strokes);
