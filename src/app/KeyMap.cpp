@@ -1,12 +1,10 @@
 #include "app/KeyMap.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "app/UserFolder.h"
 #include "app/uRotinas.h"
-#include "engine/TrkDSMixerChannel.h"
 #include "platform/system/SysUtils.h"
 
 namespace {
@@ -101,22 +99,6 @@ int LinesWithPath(const TStringList& keys, const std::string& upperPath, int exc
         if (i != except && UpperPathOf(keys[i]) == upperPath) ++count;
     }
     return count;
-}
-
-int ChannelsWithPath(const TChannelList& channels, const std::string& upperPath) {
-    return static_cast<int>(std::count_if(
-        channels.begin(), channels.end(),
-        [&](const TrkDSMixerChannel* channel) { return channel->FileName() == upperPath; }));
-}
-
-void ReleaseChannels(TChannelList& channels, const std::string& upperPath, int count) {
-    for (auto it = channels.end(); count > 0 && it != channels.begin();) {
-        --it;
-        if ((*it)->FileName() != upperPath) continue;
-        delete *it;
-        it = channels.erase(it);
-        --count;
-    }
 }
 
 std::optional<TKeyLine> FindKeyLine(const TStringList& keys, std::uint16_t keyCode) {
