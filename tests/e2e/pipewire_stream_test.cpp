@@ -202,12 +202,14 @@ TEST_F(PipeWireStreamOnPrivateServer, AStreamThatMissedACycleAsksForALongerOneAn
     ASSERT_TRUE(voice.Advances());
     EXPECT_EQ(stream_.LatencyFrames(), platform::kPipeWireLatencyFrames);
 
-    // Held off the CPU for many cycles, again and again: each time the program counts the
-    // underflow and the cycle doubles, up to the longest and no further.
+    // Held off the CPU for several cycles, again and again: each time the program counts the
+    // underflow and the cycle doubles, up to the longest and no further. Each hold is shorter
+    // than 100 ms, a stall no cycle is meant to bridge.
     std::uint32_t latency = stream_.LatencyFrames();
     for (int hold = 0; hold < 8; ++hold) {
         const std::uint64_t underflows = platform::OutputUnderflows();
-        if (!HoldOffCpu(RenderThread(), milliseconds(100))) {
+        const milliseconds held(latency * 2000 / 48000 + 10);
+        if (!HoldOffCpu(RenderThread(), held)) {
             GTEST_SKIP() << "no right to real-time scheduling";
         }
         EXPECT_TRUE(voice.Advances()) << "after hold " << hold;

@@ -157,13 +157,15 @@ TEST_F(PulseStreamOnPrivateServer, AStreamThatRanDryAsksForALongerBufferAndPlays
     ASSERT_TRUE(voice.Advances());
     EXPECT_EQ(stream_.TargetFrames(), platform::kPulseTargetFrames);
 
-    // Held off the CPU far longer than the buffer lasts, again and again: each time the program
+    // Held off the CPU longer than the buffer lasts, again and again: each time the program
     // counts the underflow and the buffer grows by half, up to the longest buffer and no further.
+    // Each hold is shorter than 100 ms, a stall no buffer is meant to bridge, until the longest
+    // buffer is reached; the last is longer than that buffer.
     std::uint32_t target = stream_.TargetFrames();
     for (int hold = 0; hold < 12; ++hold) {
         const std::uint64_t underflows = platform::OutputUnderflows();
-        // Longer than the longest buffer lasts.
-        if (!HoldOffCpu(ThreadNamed("batukey-audio"), milliseconds(200))) {
+        const milliseconds held(target * 1200 / kFormat.rate + 15);
+        if (!HoldOffCpu(ThreadNamed("batukey-audio"), held)) {
             GTEST_SKIP() << "no right to real-time scheduling";
         }
         EXPECT_TRUE(voice.Advances()) << "after hold " << hold;
@@ -171,7 +173,7 @@ TEST_F(PulseStreamOnPrivateServer, AStreamThatRanDryAsksForALongerBufferAndPlays
         EXPECT_TRUE(
             WaitFor([&] { return platform::OutputUnderflows() > underflows; }, milliseconds(2'000)))
             << "no underflow counted after hold " << hold;
-        ExpectTheLastUnderflowSaysHowLongTheStreamWasNotCalled(milliseconds(200));
+        ExpectTheLastUnderflowSaysHowLongTheStreamWasNotCalled(held);
         const std::uint32_t grown = stream_.TargetFrames();
         if (target == platform::kPulseLongestTargetFrames) {
             EXPECT_EQ(grown, target) << "after hold " << hold;

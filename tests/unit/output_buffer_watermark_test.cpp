@@ -11,10 +11,13 @@
 namespace {
 
 constexpr std::int64_t kMs = 1'000'000;
+// How long the stream went without a call before an ordinary underflow.
+constexpr std::int64_t kLate = 12 * kMs;
 
 // Rules like the PulseAudio stream's: 384 frames growing by half up to 4096, back down after
 // 3 s without an underflow, a step a second; an underflow within 10 s of a step down doubles
-// the 3 s, up to a minute, and a minute without one brings it back.
+// the 3 s, up to a minute, and a minute without one brings it back; a stall of 100 ms or more
+// is past any buffer.
 platform::WatermarkRules Rules() {
     platform::WatermarkRules rules;
     rules.shortestFrames = 384;
@@ -26,6 +29,7 @@ platform::WatermarkRules Rules() {
     rules.relapseNs = 10'000 * kMs;
     rules.longestQuietNs = 60'000 * kMs;
     rules.forgetNs = 60'000 * kMs;
+    rules.unbridgeableNs = 100 * kMs;
     return rules;
 }
 
@@ -54,15 +58,15 @@ TEST(BufferWatermarkTest, EachUnderflowGrowsTheBufferUpToTheLongest) {
     };
     for (const Case& c : cases) {
         platform::BufferWatermark watermark(Rules());
-        for (int i = 1; i <= c.underflows; ++i) watermark.Underflowed(i * 100 * kMs);
+        for (int i = 1; i <= c.underflows; ++i) watermark.Underflowed(i * 100 * kMs, kLate);
         EXPECT_EQ(watermark.Frames(), c.frames) << c.what;
     }
 }
 
 TEST(BufferWatermarkTest, AnUnderflowBeforeTheServerTookUpTheLastBufferGrowsNothingMore) {
     platform::BufferWatermark watermark(Rules());
-    EXPECT_TRUE(watermark.Underflowed(100 * kMs));
-    EXPECT_FALSE(watermark.Underflowed(110 * kMs, false));
+    EXPECT_TRUE(watermark.Underflowed(100 * kMs, kLate));
+    EXPECT_FALSE(watermark.Underflowed(110 * kMs, kLate, false));
     EXPECT_EQ(watermark.Frames(), 576u);
     // It still restarts the quiet spell.
     EXPECT_TRUE(PlayFor(watermark, 120, 3100).empty());
@@ -72,7 +76,7 @@ TEST(BufferWatermarkTest, AnUnderflowBeforeTheServerTookUpTheLastBufferGrowsNoth
 TEST(BufferWatermarkTest, AQuietSpellBringsTheBufferBackStepByStep) {
     platform::BufferWatermark watermark(Rules());
     watermark.Played(0);
-    for (int i = 0; i < 8; ++i) watermark.Underflowed((100 + i) * kMs);
+    for (int i = 0; i < 8; ++i) watermark.Underflowed((100 + i) * kMs, kLate);
     ASSERT_EQ(watermark.Frames(), 4096u);
     // Nothing before 3 s of quiet, then a step a second, each dividing by 1.5, down to 384.
     EXPECT_TRUE(PlayFor(watermark, 110, 3100).empty());
@@ -87,7 +91,7 @@ TEST(BufferWatermarkTest, UnderflowsThatGoOnKeepTheBufferUpAndRestartTheQuietSpe
     // An underflow every 2.5 s: never a quiet spell of 3 s, so never a step down.
     std::int64_t ms = 0;
     for (int i = 0; i < 4; ++i) {
-        watermark.Underflowed(ms * kMs);
+        watermark.Underflowed(ms * kMs, kLate);
         EXPECT_TRUE(PlayFor(watermark, ms + 10, ms + 2500).empty()) << "after underflow " << i;
         ms += 2510;
     }
@@ -95,7 +99,7 @@ TEST(BufferWatermarkTest, UnderflowsThatGoOnKeepTheBufferUpAndRestartTheQuietSpe
     // One during the steps down: the next step waits for a new quiet spell.
     const std::int64_t last = ms - 2510;
     EXPECT_EQ(PlayFor(watermark, ms, last + 3500), (std::vector<std::uint32_t>{1296}));
-    watermark.Underflowed((last + 3510) * kMs);
+    watermark.Underflowed((last + 3510) * kMs, kLate);
     EXPECT_TRUE(PlayFor(watermark, last + 3520, last + 6500).empty());
     EXPECT_EQ(watermark.Frames(), 1944u);
 }
@@ -115,9 +119,9 @@ TEST(BufferWatermarkTest, AnUnderflowSoonAfterAStepDownMakesTheNextWaitLonger) {
     for (const Case& c : cases) {
         platform::BufferWatermark watermark(Rules());
         watermark.Played(0);
-        watermark.Underflowed(100 * kMs);
+        watermark.Underflowed(100 * kMs, kLate);
         ASSERT_EQ(PlayFor(watermark, 110, 3100), (std::vector<std::uint32_t>{384})) << c.what;
-        watermark.Underflowed((3100 + c.afterStepMs) * kMs);
+        watermark.Underflowed((3100 + c.afterStepMs) * kMs, kLate);
         EXPECT_EQ(watermark.QuietNs(), c.quietMs * kMs) << c.what;
     }
 }
@@ -129,7 +133,7 @@ TEST(BufferWatermarkTest, AMachineThatKeepsFallingBehindKeepsTheLongerBuffer) {
     std::int64_t ms = 100;
     std::vector<std::int64_t> waitsMs;
     for (int i = 0; i < 7; ++i) {
-        watermark.Underflowed(ms * kMs);
+        watermark.Underflowed(ms * kMs, kLate);
         const std::int64_t underflowMs = ms;
         while (!watermark.Played((ms += 10) * kMs)) {
         }
@@ -140,20 +144,33 @@ TEST(BufferWatermarkTest, AMachineThatKeepsFallingBehindKeepsTheLongerBuffer) {
                                                   60'000}));
 }
 
+TEST(BufferWatermarkTest, AStallNoBufferCouldBridgeChangesNothing) {
+    platform::BufferWatermark watermark(Rules());
+    watermark.Played(0);
+    EXPECT_FALSE(watermark.Underflowed(100 * kMs, 150 * kMs)) << "the buffer stays short";
+    EXPECT_EQ(watermark.Frames(), 384u);
+    // Nor does it hold a grown buffer up or make the next wait longer.
+    watermark.Underflowed(200 * kMs, kLate);
+    EXPECT_EQ(PlayFor(watermark, 210, 3000), (std::vector<std::uint32_t>{}));
+    watermark.Underflowed(3000 * kMs, 150 * kMs);
+    EXPECT_EQ(PlayFor(watermark, 3010, 3210), (std::vector<std::uint32_t>{384}));
+    EXPECT_EQ(watermark.QuietNs(), 3000 * kMs);
+}
+
 TEST(BufferWatermarkTest, ARaisedFloorIsWhereTheBufferComesBackTo) {
     platform::BufferWatermark watermark(Rules());
     EXPECT_TRUE(watermark.RaiseShortest(576));
     EXPECT_EQ(watermark.Frames(), 576u);
     EXPECT_FALSE(watermark.RaiseShortest(500)) << "a lower floor changes nothing";
     watermark.Played(0);
-    watermark.Underflowed(100 * kMs);
+    watermark.Underflowed(100 * kMs, kLate);
     EXPECT_EQ(watermark.Frames(), 864u);
     EXPECT_EQ(PlayFor(watermark, 110, 10000), (std::vector<std::uint32_t>{576}));
 }
 
 TEST(BufferWatermarkTest, ResetStartsOverAtTheShortest) {
     platform::BufferWatermark watermark(Rules());
-    watermark.Underflowed(100 * kMs);
+    watermark.Underflowed(100 * kMs, kLate);
     watermark.Reset(Rules());
     EXPECT_EQ(watermark.Frames(), 384u);
 }

@@ -26,7 +26,9 @@ bool BufferWatermark::RaiseShortest(std::uint32_t frames) noexcept {
     return true;
 }
 
-bool BufferWatermark::Underflowed(std::int64_t nowNs, bool mayGrow) noexcept {
+bool BufferWatermark::Underflowed(std::int64_t nowNs, std::int64_t pauseNs,
+                                  bool mayGrow) noexcept {
+    if (pauseNs >= rules_.unbridgeableNs) return false;
     // The calm is counted from the end of the quiet spell, when the buffer began to come down.
     if (underflowed_ && nowNs - lastUnderflowNs_ >= quietNs_ + rules_.forgetNs) {
         quietNs_ = rules_.quietNs;

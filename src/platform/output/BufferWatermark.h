@@ -7,8 +7,10 @@
 // session. An underflow soon after a step down says the step was too early: the quiet spell
 // before the next one doubles, so a machine that keeps falling behind keeps the longer buffer
 // instead of dropping out each time the buffer comes down; a long calm makes the spell short
-// again. The stream asks the server for whatever Frames() says after each call that returns
-// true.
+// again. An underflow after the stream went without a call for longer than any buffer worth
+// having (100 ms) changes nothing: no buffer would have played through that stall, so it is no
+// reason to keep a longer one. The stream asks the server for whatever Frames() says after each
+// call that returns true.
 //
 // Owned by the one thread that the stream's server calls; allocates nothing, takes no lock.
 
@@ -30,6 +32,8 @@ struct WatermarkRules {
     // An underflow after the quiet spell and this long after it, without one, finds the quiet
     // spell back at quietNs.
     std::int64_t forgetNs = 0;
+    // An underflow after the stream went this long without a call is left out.
+    std::int64_t unbridgeableNs = 0;
 };
 
 class BufferWatermark {
@@ -48,9 +52,10 @@ class BufferWatermark {
     // The quiet spell an underflow now waits for before the first step down.
     std::int64_t QuietNs() const noexcept { return quietNs_; }
 
-    // The stream ran dry at `nowNs`; true when the buffer grew. `mayGrow` false: the server
-    // has not yet taken up the buffer last asked for, so a longer one would not have helped.
-    bool Underflowed(std::int64_t nowNs, bool mayGrow = true) noexcept;
+    // The stream ran dry at `nowNs` after going `pauseNs` without a call; true when the
+    // buffer grew. `mayGrow` false: the server has not yet taken up the buffer last asked for,
+    // so a longer one would not have helped.
+    bool Underflowed(std::int64_t nowNs, std::int64_t pauseNs, bool mayGrow = true) noexcept;
     // Called as the stream plays; true when the buffer stepped down.
     bool Played(std::int64_t nowNs) noexcept;
 

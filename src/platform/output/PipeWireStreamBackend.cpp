@@ -28,6 +28,8 @@ constexpr std::int64_t kStepDownNs = 1000 * kMsNs;
 constexpr std::int64_t kRelapseNs = 10'000 * kMsNs;
 constexpr std::int64_t kLongestQuietNs = 60'000 * kMsNs;
 constexpr std::int64_t kForgetNs = 60'000 * kMsNs;
+// A stall longer than any buffer worth having leaves the buffer as it was.
+constexpr std::int64_t kUnbridgeableNs = 100 * kMsNs;
 
 std::uint32_t Scaled(std::uint32_t frames, std::uint32_t rate) {
     return std::max(1u, static_cast<std::uint32_t>(std::uint64_t{frames} * rate / kReferenceRate));
@@ -45,6 +47,7 @@ WatermarkRules CycleRules(std::uint32_t shortest, std::uint32_t longest) {
     rules.relapseNs = kRelapseNs;
     rules.longestQuietNs = kLongestQuietNs;
     rules.forgetNs = kForgetNs;
+    rules.unbridgeableNs = kUnbridgeableNs;
     return rules;
 }
 
@@ -305,7 +308,7 @@ void PipeWireStreamBackend::Underflowed(const spa_io_clock& clock, std::int64_t 
     // A cycle missed before the graph took up the last one asked for asks for no more.
     const std::uint64_t cycle =
         clock.rate.denom != 0 ? clock.duration * kReferenceRate / clock.rate.denom : 0;
-    if (watermark_.Underflowed(nowNs, cycle >= LatencyFrames())) AskForWatermark();
+    if (watermark_.Underflowed(nowNs, pauseNs, cycle >= LatencyFrames())) AskForWatermark();
 }
 
 void PipeWireStreamBackend::AskForWatermark() noexcept {

@@ -21,6 +21,8 @@ constexpr std::int64_t kStepDownNs = 1000 * kMsNs;
 constexpr std::int64_t kRelapseNs = 10'000 * kMsNs;
 constexpr std::int64_t kLongestQuietNs = 60'000 * kMsNs;
 constexpr std::int64_t kForgetNs = 60'000 * kMsNs;
+// A stall longer than any buffer worth having leaves the buffer as it was.
+constexpr std::int64_t kUnbridgeableNs = 100 * kMsNs;
 
 std::uint32_t Scaled(std::uint32_t frames, std::uint32_t rate) {
     return std::max(1u, static_cast<std::uint32_t>(std::uint64_t{frames} * rate / kReferenceRate));
@@ -38,6 +40,7 @@ WatermarkRules BufferRules(std::uint32_t shortest, std::uint32_t longest) {
     rules.relapseNs = kRelapseNs;
     rules.longestQuietNs = kLongestQuietNs;
     rules.forgetNs = kForgetNs;
+    rules.unbridgeableNs = kUnbridgeableNs;
     return rules;
 }
 
@@ -195,7 +198,7 @@ void PulseStreamBackend::OnUnderflow(pa_stream* stream, void* self) noexcept {
     // The frames no longer play where the timeline placed them: it starts over, so starts keep
     // their fixed delay from the next block on.
     backend->timeline_.Restart(backend->format_.rate);
-    if (backend->watermark_.Underflowed(now)) backend->AskForBuffer(stream);
+    if (backend->watermark_.Underflowed(now, pause)) backend->AskForBuffer(stream);
 }
 
 void PulseStreamBackend::Fill(std::size_t bytes) noexcept {
