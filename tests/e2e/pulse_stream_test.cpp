@@ -164,7 +164,7 @@ TEST_F(PulseStreamOnPrivateServer, AStreamThatRanDryAsksForALongerBufferAndPlays
     std::uint32_t target = stream_.TargetFrames();
     for (int hold = 0; hold < 12; ++hold) {
         const std::uint64_t underflows = platform::OutputUnderflows();
-        const milliseconds held(target * 1200 / kFormat.rate + 15);
+        const milliseconds held(target * 1000 / kFormat.rate + 15);
         if (!HoldOffCpu(ThreadNamed("batukey-audio"), held)) {
             GTEST_SKIP() << "no right to real-time scheduling";
         }

@@ -26,7 +26,7 @@ constexpr milliseconds kStop{150};
 constexpr milliseconds kBetweenStops{1000};
 // The output has stepped back down to its short buffer well within this.
 constexpr std::chrono::seconds kSettle{15};
-constexpr int kPresses = 5;
+constexpr int kPresses = 9;
 constexpr milliseconds kBetweenPresses{600};
 // How much later than before the stops a press may sound.
 constexpr Milliseconds kAllowed{2.0};

@@ -68,13 +68,17 @@ bool PulseStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer, Pcm
     timeline_.Restart(wanted.rate);
     requests_.Clear();
     lost_.store(false, std::memory_order_release);
-    if (!connection_->Ready() || !Connect()) {
+    if (!connection_->Ready()) {
         Close();
         return false;
     }
-    // From here, not from the loop thread's first callback: asking may start a thread, which
-    // the thread that renders must never wait for.
+    // From here, before the stream's first callback, not from it: asking may start a thread,
+    // which the thread that renders must never wait for.
     RaiseRenderThreadPriority(connection_->LoopThread());
+    if (!Connect()) {
+        Close();
+        return false;
+    }
     RecordOutputBufferFrames(TargetFrames());
     NoteOutputBuffer(TargetFrames(), format_.rate);
     *granted = wanted;
@@ -121,6 +125,9 @@ void PulseStreamBackend::Start() {
     if (stream_ == nullptr || started_.load(std::memory_order_relaxed)) return;
     PulseLock lock(*connection_);
     started_.store(true, std::memory_order_relaxed);
+    // The server's calls while the stream stood corked say nothing of the pauses it plays
+    // through from now on.
+    requests_.Clear();
     Fill(pa_stream_writable_size(stream_));
     pa_operation* uncork = pa_stream_cork(stream_, 0, nullptr, nullptr);
     if (uncork != nullptr) pa_operation_unref(uncork);
@@ -171,7 +178,8 @@ void PulseStreamBackend::OnWritable(pa_stream* stream, std::size_t bytes, void* 
 
 void PulseStreamBackend::FitBufferToPriority(pa_stream* stream) noexcept {
     const RenderPriorityKind kind = RenderPriority().kind;
-    if (kind == RenderPriorityKind::kAsking) return;  // rtkit has not answered yet
+    // rtkit has not answered yet, or the stream has not asked for its thread yet
+    if (kind == RenderPriorityKind::kAsking || kind == RenderPriorityKind::kNotAsked) return;
     bufferFitted_ = true;
     if (kind == RenderPriorityKind::kNormal && CurrentOutputTuning().bufferFrames == 0 &&
         watermark_.RaiseShortest(Scaled(kPulseNormalPriorityFrames, format_.rate))) {
