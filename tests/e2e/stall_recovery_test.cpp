@@ -28,8 +28,11 @@ constexpr milliseconds kBetweenStops{1000};
 constexpr std::chrono::seconds kSettle{15};
 constexpr int kPresses = 9;
 constexpr milliseconds kBetweenPresses{600};
-// How much later than before the stops a press may sound.
-constexpr Milliseconds kAllowed{2.0};
+// How much later than before the stops the presses' median may sound. A key's way through
+// xdotool, the X server and the recording through the sound server varies by several
+// milliseconds from press to press on these desktops; a buffer that three stops had grown
+// (the fault this guards against) made every press 20 ms later.
+constexpr Milliseconds kAllowed{5.0};
 
 class StallRecoveryTest : public E2eTest {
   protected:
