@@ -14,23 +14,12 @@ constexpr std::int64_t kMs = 1'000'000;
 // How long the stream went without a call before an ordinary underflow.
 constexpr std::int64_t kLate = 12 * kMs;
 
-// Rules like the PulseAudio stream's: 384 frames growing by half up to 4096, back down after
+// The PulseAudio stream's rules: 384 frames growing by half up to 4096, back down after
 // 3 s without an underflow, a step a second; an underflow within 10 s of a step down doubles
 // the 3 s, up to a minute, and a minute without one brings it back; a stall of 100 ms or more
 // is past any buffer.
 platform::WatermarkRules Rules() {
-    platform::WatermarkRules rules;
-    rules.shortestFrames = 384;
-    rules.longestFrames = 4096;
-    rules.growth = 3;
-    rules.per = 2;
-    rules.quietNs = 3000 * kMs;
-    rules.stepNs = 1000 * kMs;
-    rules.relapseNs = 10'000 * kMs;
-    rules.longestQuietNs = 60'000 * kMs;
-    rules.forgetNs = 60'000 * kMs;
-    rules.unbridgeableNs = 100 * kMs;
-    return rules;
+    return platform::OutputWatermarkRules(384, 4096, 3, 2);
 }
 
 // The stream plays every 10 ms from `fromMs` to `toMs`; the buffer after each step down.

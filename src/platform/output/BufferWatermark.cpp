@@ -4,6 +4,28 @@
 
 namespace platform {
 
+namespace {
+
+constexpr std::int64_t kMsNs = 1'000'000;
+
+}  // namespace
+
+WatermarkRules OutputWatermarkRules(std::uint32_t shortest, std::uint32_t longest,
+                                    std::uint32_t growth, std::uint32_t per) {
+    WatermarkRules rules;
+    rules.shortestFrames = shortest;
+    rules.longestFrames = longest;
+    rules.growth = growth;
+    rules.per = per;
+    rules.quietNs = 3000 * kMsNs;
+    rules.stepNs = 1000 * kMsNs;
+    rules.relapseNs = 10'000 * kMsNs;
+    rules.longestQuietNs = 60'000 * kMsNs;
+    rules.forgetNs = 60'000 * kMsNs;
+    rules.unbridgeableNs = 100 * kMsNs;
+    return rules;
+}
+
 void BufferWatermark::Reset(const WatermarkRules& rules) noexcept {
     rules_ = rules;
     rules_.longestFrames = std::max(rules_.longestFrames, rules_.shortestFrames);

@@ -36,6 +36,13 @@ struct WatermarkRules {
     std::int64_t unbridgeableNs = 0;
 };
 
+// The rules both output streams keep, growing by growth / per as far as `longest`: back down
+// after 3 s without an underflow, a step a second (from the longest in about 8 s); an underflow
+// within 10 s of a step down doubles the 3 s, as far as a minute, and a minute's calm brings it
+// back; a stall of 100 ms or more is past any buffer worth having.
+WatermarkRules OutputWatermarkRules(std::uint32_t shortest, std::uint32_t longest,
+                                    std::uint32_t growth, std::uint32_t per);
+
 class BufferWatermark {
   public:
     BufferWatermark() = default;

@@ -18,38 +18,10 @@ namespace {
 constexpr std::uint32_t kReferenceRate = 48000;
 // Waiting for the server to take the stream gives up after this long.
 constexpr auto kPatience = std::chrono::seconds(3);
-constexpr std::int64_t kMsNs = 1'000'000;
-// No missed cycle for this long and the cycle halves, a step each kStepDown: back from the
-// longest in about 7 s, so a stall leaves no lasting latency behind.
-constexpr std::int64_t kQuietNs = 3000 * kMsNs;
-constexpr std::int64_t kStepDownNs = 1000 * kMsNs;
-// An underflow within 10 s of a step down doubles the quiet spell, as far as a minute; a minute
-// without one brings it back to 3 s.
-constexpr std::int64_t kRelapseNs = 10'000 * kMsNs;
-constexpr std::int64_t kLongestQuietNs = 60'000 * kMsNs;
-constexpr std::int64_t kForgetNs = 60'000 * kMsNs;
-// A stall longer than any buffer worth having leaves the buffer as it was.
-constexpr std::int64_t kUnbridgeableNs = 100 * kMsNs;
-
 std::uint32_t Scaled(std::uint32_t frames, std::uint32_t rate) {
     return std::max(1u, static_cast<std::uint32_t>(std::uint64_t{frames} * rate / kReferenceRate));
 }
 
-// Doubling on an underflow, as the graph rounds a cycle to a power of two, as far as `longest`.
-WatermarkRules CycleRules(std::uint32_t shortest, std::uint32_t longest) {
-    WatermarkRules rules;
-    rules.shortestFrames = shortest;
-    rules.longestFrames = longest;
-    rules.growth = 2;
-    rules.per = 1;
-    rules.quietNs = kQuietNs;
-    rules.stepNs = kStepDownNs;
-    rules.relapseNs = kRelapseNs;
-    rules.longestQuietNs = kLongestQuietNs;
-    rules.forgetNs = kForgetNs;
-    rules.unbridgeableNs = kUnbridgeableNs;
-    return rules;
-}
 
 // The one format the stream offers; the graph converts it to the sink's.
 const spa_pod* FormatParam(spa_pod_builder& builder, const PcmFormat& format) {
@@ -103,8 +75,10 @@ bool PipeWireStreamBackend::Prepare(const PcmFormat& wanted) {
     format_ = Played(wanted);
     blockFrames_ = Scaled(OutputBlockFrames(kPipeWireBlockFrames), format_.rate);
     const std::uint32_t tuned = CurrentOutputTuning().bufferFrames;
-    watermark_.Reset(tuned != 0 ? CycleRules(tuned, tuned)
-                                : CycleRules(kPipeWireLatencyFrames, kPipeWireLongestLatencyFrames));
+    // Doubling on each underflow: the graph rounds a cycle to a power of two.
+    watermark_.Reset(tuned != 0 ? OutputWatermarkRules(tuned, tuned, 2, 1)
+                                : OutputWatermarkRules(kPipeWireLatencyFrames,
+                                                       kPipeWireLongestLatencyFrames, 2, 1));
     latencyFrames_ = watermark_.Frames();
     RecordOutputBufferFrames(LatencyFrames());
     timeline_.Restart(format_.rate);

@@ -11,38 +11,10 @@ namespace platform {
 namespace {
 
 constexpr std::uint32_t kReferenceRate = 48000;
-constexpr std::int64_t kMsNs = 1'000'000;
-// No underflow for this long and the buffer steps down, a step each kStepDown: back from the
-// longest in about 8 s, so a stall leaves no lasting latency behind.
-constexpr std::int64_t kQuietNs = 3000 * kMsNs;
-constexpr std::int64_t kStepDownNs = 1000 * kMsNs;
-// An underflow within 10 s of a step down doubles the quiet spell, as far as a minute; a minute
-// without one brings it back to 3 s.
-constexpr std::int64_t kRelapseNs = 10'000 * kMsNs;
-constexpr std::int64_t kLongestQuietNs = 60'000 * kMsNs;
-constexpr std::int64_t kForgetNs = 60'000 * kMsNs;
-// A stall longer than any buffer worth having leaves the buffer as it was.
-constexpr std::int64_t kUnbridgeableNs = 100 * kMsNs;
-
 std::uint32_t Scaled(std::uint32_t frames, std::uint32_t rate) {
     return std::max(1u, static_cast<std::uint32_t>(std::uint64_t{frames} * rate / kReferenceRate));
 }
 
-// Growing by half on an underflow, as far as `longest`.
-WatermarkRules BufferRules(std::uint32_t shortest, std::uint32_t longest) {
-    WatermarkRules rules;
-    rules.shortestFrames = shortest;
-    rules.longestFrames = longest;
-    rules.growth = 3;
-    rules.per = 2;
-    rules.quietNs = kQuietNs;
-    rules.stepNs = kStepDownNs;
-    rules.relapseNs = kRelapseNs;
-    rules.longestQuietNs = kLongestQuietNs;
-    rules.forgetNs = kForgetNs;
-    rules.unbridgeableNs = kUnbridgeableNs;
-    return rules;
-}
 
 }  // namespace
 
@@ -61,7 +33,8 @@ bool PulseStreamBackend::Open(const PcmFormat& wanted, SoftwareMixer& mixer, Pcm
     const std::uint32_t shortest = Scaled(tuned != 0 ? tuned : kPulseTargetFrames, wanted.rate);
     const std::uint32_t longest =
         tuned != 0 ? shortest : Scaled(kPulseLongestTargetFrames, wanted.rate);
-    watermark_.Reset(BufferRules(shortest, longest));
+    // Growing by half on each underflow.
+    watermark_.Reset(OutputWatermarkRules(shortest, longest, 3, 2));
     targetFrames_ = watermark_.Frames();
     started_.store(false, std::memory_order_relaxed);
     bufferFitted_ = false;
