@@ -201,6 +201,7 @@ bool TFrmCenter::PlayKey(std::uint16_t keyCode) {
     // beginning; a stopped channel is rewound already.
     if (channel->State() == 1) channel->Position(0);
     channel->Play();
+    emit KeyStruck(keyCode);
     return true;
 }
 

@@ -120,6 +120,11 @@ class TFrmCenter : public QWidget {
     // One checkable item per output device, its index as data; one of them is checked.
     QActionGroup* DeviceItems;
 
+  signals:
+    // After PlayKey started the sound of `keyCode`, whatever struck it (a key of this window,
+    // a pad of another), so every view of the kit can show the strike.
+    void KeyStruck(std::uint16_t keyCode);
+
   public slots:
     void Exit1Click();
     void SetNewKey1Click();
