@@ -549,6 +549,34 @@ void PrintMachine(const StallFigures& stalls) {
         stalls.longestMs);
 }
 
+// The program's modules and its application object, the settings loaded, for as long as it
+// lives; its windows must go first.
+class ProgramModules {
+  public:
+    ProgramModules() : application_(argc_, argv_) { LoadSettings(); }
+
+  private:
+    // Started before the application object and ended after it.
+    struct EngineModules {
+        EngineModules() {
+            rkAudioFileReadInitialize();
+            rkDSMixerInitialize();
+        }
+        ~EngineModules() {
+            rkDSMixerFinalize();
+            rkAudioFileReadFinalize();
+        }
+        EngineModules(const EngineModules&) = delete;
+        EngineModules& operator=(const EngineModules&) = delete;
+    };
+
+    EngineModules modules_;
+    int argc_ = 1;
+    char name_[14] = "bench_latency";
+    char* argv_[2] = {name_, nullptr};
+    QApplication application_;
+};
+
 int Run(const Options& options) {
     if (!OnServer(options.server)) return 2;
     const int rounds = options.rounds;
@@ -573,13 +601,7 @@ int Run(const Options& options) {
         return 2;
     }
 
-    rkAudioFileReadInitialize();
-    rkDSMixerInitialize();
-    int argc = 1;
-    char name[] = "bench_latency";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    LoadSettings();
+    const ProgramModules program;
     int result = 0;
     {
         MachineStalls machine;
@@ -653,8 +675,6 @@ int Run(const Options& options) {
     }
     Mix_FreeChunk(chunk);
     Mix_CloseAudio();
-    rkDSMixerFinalize();
-    rkAudioFileReadFinalize();
     return result;
 }
 
@@ -668,13 +688,7 @@ int RunSessionProgram(const Options& options) {
     QTemporaryDir dir;
     const auto length = std::chrono::seconds(*options.session);
     WriteProgramFolder(dir, static_cast<double>(length.count()) + 5.0, kSessionToneLevel);
-    rkAudioFileReadInitialize();
-    rkDSMixerInitialize();
-    int argc = 1;
-    char name[] = "bench_latency";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    LoadSettings();
+    const ProgramModules program;
     SessionReport report;
     {
         TFrmCenter window;
@@ -693,8 +707,6 @@ int RunSessionProgram(const Options& options) {
         report.priority = platform::DescribeRenderPriority(
             platform::AwaitRenderPriority(std::chrono::seconds(1)));
     }
-    rkDSMixerFinalize();
-    rkAudioFileReadFinalize();
     Report(options.reportFd, Serialise(report));
     return 0;
 }
@@ -750,7 +762,8 @@ bool RunSessionOnce(const Options& options, const std::optional<std::string>& us
                 report.priority.c_str());
     const SessionFigures figures =
         FigureSession(onsets, start, length, made, gaps,
-                      FindGapCauses(gaps, report.events, stalls.stalls, made), report.events);
+                      FindGapCauses(gaps, report.events, stalls.stalls, made), report.events,
+                      stalls.stalls);
     PrintSession(figures, start, gaps);
     return figures.met;
 }

@@ -123,6 +123,13 @@ double Seconds(Clock::time_point moment, Clock::time_point start) {
 
 }  // namespace
 
+bool MachineStoodStill(const platform::OutputEvent& underflow, const std::vector<Stall>& stalls) {
+    const auto pause = std::chrono::nanoseconds(underflow.callPauseNs);
+    const HeardGap dry{MomentOf(underflow) - pause, Ms(pause).count()};
+    const std::optional<Stall> worst = WorstStall(stalls, dry);
+    return worst && worst->lateMs >= kStallMs;
+}
+
 GapCauseCounts FindGapCauses(const std::vector<HeardGap>& gaps,
                              const std::vector<platform::OutputEvent>& events,
                              const std::vector<Stall>& stalls,

@@ -38,6 +38,10 @@ constexpr std::chrono::seconds kAfterGrowth{2};
 // A wake-up of the probe this late beside a gap counts as the machine standing still.
 constexpr double kStallMs = 2.0;
 
+// Whether a probe found its processor standing still beside `underflow`, in the stretch the
+// stream went without a call before it: the machine's hold-up, not the program's.
+bool MachineStoodStill(const platform::OutputEvent& underflow, const std::vector<Stall>& stalls);
+
 GapCauseCounts FindGapCauses(const std::vector<HeardGap>& gaps,
                              const std::vector<platform::OutputEvent>& events,
                              const std::vector<Stall>& stalls,
