@@ -66,7 +66,7 @@
 #include "latency/CpuLoad.h"
 #include "latency/GapCauses.h"
 #include "latency/LatencyFigures.h"
-#include "latency/MachineStalls.h"
+#include "testkit/MachineStalls.h"
 #include "latency/MeasuringRun.h"
 #include "latency/ProgramStops.h"
 #include "latency/SessionFigures.h"
@@ -511,7 +511,7 @@ void PrintFirstPress(double ms, double steadyMedian) {
 
 LatencyFigures Figures(const Summary& key, double recordingMedian, double sdlMixerMedian,
                        double firstPress, const std::vector<HeardGap>& gaps,
-                       const StallFigures& stalls) {
+                       const testkit::StallFigures& stalls) {
     LatencyFigures figures;
     figures.lateWakeups = stalls.lateWakeups;
     figures.longestStallMs = stalls.longestMs;
@@ -540,12 +540,12 @@ void Report(int fd, const std::string& text) {
     close(fd);
 }
 
-void PrintMachine(const StallFigures& stalls) {
+void PrintMachine(const testkit::StallFigures& stalls) {
     std::printf(
         "machine: %.1f%% steal time; %s probe threads (one per processor) woke more than "
         "%.0f ms late %llu times, at worst %.1f ms\n",
         stalls.stealPercent, stalls.realtime ? "real-time" : "normal-priority",
-        MachineStalls::kLateMs, static_cast<unsigned long long>(stalls.lateWakeups),
+        testkit::MachineStalls::kLateMs, static_cast<unsigned long long>(stalls.lateWakeups),
         stalls.longestMs);
 }
 
@@ -604,7 +604,7 @@ int Run(const Options& options) {
     const ProgramModules program;
     int result = 0;
     {
-        MachineStalls machine;
+        testkit::MachineStalls machine;
         TFrmCenter window;
         window.show();
         window.PrepareChannelsAhead();
@@ -653,7 +653,7 @@ int Run(const Options& options) {
             dropoutSeconds, kDrumKeys,
             static_cast<long long>(
                 std::chrono::duration_cast<std::chrono::milliseconds>(kDrumPeriod).count()));
-        const StallFigures stalls = machine.Finish();
+        const testkit::StallFigures stalls = machine.Finish();
         PrintMachine(stalls);
         PrintGapCauses(heard, platform::OutputEvents(), stalls.stalls, dropoutStart);
         const LatencyFigures figures =
@@ -738,13 +738,13 @@ bool RunSessionOnce(const Options& options, const std::optional<std::string>& us
     } else {
         pulseRecorder.emplace("", kRate);
     }
-    MachineStalls machine;
+    testkit::MachineStalls machine;
     const Clock::time_point start = Clock::now() + kSessionLead;
     ProgramStops stops(options.stalls, start, length, kStopLength);
     const MeasuringRunResult run = RunMeasurement(user, SessionArguments(options, start),
                                                   [&](pid_t pid) { stops.Start(pid); });
     const std::vector<ProgramStop> made = stops.Finish();
-    const StallFigures stalls = machine.Finish();
+    const testkit::StallFigures stalls = machine.Finish();
     const SessionReport report = ParseSessionReport(run.report);
     if (run.exitCode != 0 || report.presses.empty()) {
         throw std::runtime_error("the session's measuring run failed");

@@ -73,10 +73,10 @@ std::optional<platform::OutputEvent> GrowthBefore(const std::vector<platform::Ou
 
 // The latest wake-up beside `gap` of the probe on `cpu`, or of any probe when `cpu` is
 // negative.
-std::optional<Stall> WorstStall(const std::vector<Stall>& stalls, const HeardGap& gap,
+std::optional<testkit::Stall> WorstStall(const std::vector<testkit::Stall>& stalls, const HeardGap& gap,
                                 int cpu = -1) {
-    std::optional<Stall> worst;
-    for (const Stall& stall : stalls) {
+    std::optional<testkit::Stall> worst;
+    for (const testkit::Stall& stall : stalls) {
         if ((cpu < 0 || stall.cpu == cpu) && Beside(stall.woke, gap) &&
             (!worst || stall.lateMs > worst->lateMs)) {
             worst = stall;
@@ -89,19 +89,19 @@ std::optional<Stall> WorstStall(const std::vector<Stall>& stalls, const HeardGap
 struct GapBeside {
     std::optional<platform::OutputEvent> underflow;  // the nearest to its start
     std::optional<platform::OutputEvent> growth;     // the last buffer growth before it
-    std::optional<Stall> worstStall;                 // the latest wake-up of any probe
+    std::optional<testkit::Stall> worstStall;                 // the latest wake-up of any probe
 };
 
 GapBeside WhatLayBeside(const HeardGap& gap, const std::vector<platform::OutputEvent>& events,
-                        const std::vector<Stall>& stalls) {
+                        const std::vector<testkit::Stall>& stalls) {
     return {NearestEvent(events, platform::OutputEventKind::Underflow, gap),
             GrowthBefore(events, gap.at), WorstStall(stalls, gap)};
 }
 
 // Each processor's latest wake-up beside the gap.
-void PrintStalls(const std::vector<Stall>& stalls, const GapBeside& beside, const HeardGap& gap) {
+void PrintStalls(const std::vector<testkit::Stall>& stalls, const GapBeside& beside, const HeardGap& gap) {
     int cpus = 0;
-    for (const Stall& stall : stalls) cpus = std::max(cpus, stall.cpu + 1);
+    for (const testkit::Stall& stall : stalls) cpus = std::max(cpus, stall.cpu + 1);
     if (!beside.worstStall) {
         std::printf(" every probe woke on time\n");
         return;
@@ -123,16 +123,16 @@ double Seconds(Clock::time_point moment, Clock::time_point start) {
 
 }  // namespace
 
-bool MachineStoodStill(const platform::OutputEvent& underflow, const std::vector<Stall>& stalls) {
+bool MachineStoodStill(const platform::OutputEvent& underflow, const std::vector<testkit::Stall>& stalls) {
     const auto pause = std::chrono::nanoseconds(underflow.callPauseNs);
     const HeardGap dry{MomentOf(underflow) - pause, Ms(pause).count()};
-    const std::optional<Stall> worst = WorstStall(stalls, dry);
+    const std::optional<testkit::Stall> worst = WorstStall(stalls, dry);
     return worst && worst->lateMs >= kStallMs;
 }
 
 GapCauseCounts FindGapCauses(const std::vector<HeardGap>& gaps,
                              const std::vector<platform::OutputEvent>& events,
-                             const std::vector<Stall>& stalls,
+                             const std::vector<testkit::Stall>& stalls,
                              const std::vector<ProgramStop>& stops) {
     GapCauseCounts counts;
     for (const HeardGap& gap : gaps) {
@@ -152,7 +152,7 @@ GapCauseCounts FindGapCauses(const std::vector<HeardGap>& gaps,
 
 void PrintGapCauses(const std::vector<HeardGap>& gaps,
                     const std::vector<platform::OutputEvent>& events,
-                    const std::vector<Stall>& stalls, Clock::time_point start,
+                    const std::vector<testkit::Stall>& stalls, Clock::time_point start,
                     const std::vector<ProgramStop>& stops) {
     for (const HeardGap& gap : gaps) {
         const GapBeside beside = WhatLayBeside(gap, events, stalls);

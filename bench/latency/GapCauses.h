@@ -8,7 +8,7 @@
 #include <chrono>
 #include <vector>
 
-#include "latency/MachineStalls.h"
+#include "testkit/MachineStalls.h"
 #include "latency/ProgramStops.h"
 #include "platform/output/StreamBackend.h"
 
@@ -40,15 +40,15 @@ constexpr double kStallMs = 2.0;
 
 // Whether a probe found its processor standing still beside `underflow`, in the stretch the
 // stream went without a call before it: the machine's hold-up, not the program's.
-bool MachineStoodStill(const platform::OutputEvent& underflow, const std::vector<Stall>& stalls);
+bool MachineStoodStill(const platform::OutputEvent& underflow, const std::vector<testkit::Stall>& stalls);
 
 GapCauseCounts FindGapCauses(const std::vector<HeardGap>& gaps,
                              const std::vector<platform::OutputEvent>& events,
-                             const std::vector<Stall>& stalls,
+                             const std::vector<testkit::Stall>& stalls,
                              const std::vector<ProgramStop>& stops = {});
 
 // A line for each gap (moments in seconds from `start`) and the counts.
 void PrintGapCauses(const std::vector<HeardGap>& gaps,
                     const std::vector<platform::OutputEvent>& events,
-                    const std::vector<Stall>& stalls, std::chrono::steady_clock::time_point start,
+                    const std::vector<testkit::Stall>& stalls, std::chrono::steady_clock::time_point start,
                     const std::vector<ProgramStop>& stops = {});

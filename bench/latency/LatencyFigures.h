@@ -18,7 +18,7 @@ struct LatencyFigures {
     std::size_t gapsBesideStalls = 0;  // of them, beside a stall of the machine (GapCauses.h)
     std::uint64_t underflows = 0;
     std::uint32_t bufferFrames = 0;  // the largest server buffer the stream reached
-    std::uint64_t lateWakeups = 0;   // the machine's own stalls: latency/MachineStalls.h
+    std::uint64_t lateWakeups = 0;   // the machine's own stalls: testkit/MachineStalls.h
     double longestStallMs = 0;
     double stealPercent = 0;
     std::string priority;  // the render thread's, as DescribeRenderPriority says

@@ -56,7 +56,7 @@ std::vector<Clock::time_point> StopMoments(const std::vector<ProgramStop>& stops
 // underflow beside which the machine stood still.
 std::vector<Clock::time_point> HoldUps(const std::vector<ProgramStop>& stops,
                                        const std::vector<platform::OutputEvent>& events,
-                                       const std::vector<Stall>& stalls) {
+                                       const std::vector<testkit::Stall>& stalls) {
     std::vector<Clock::time_point> moments;
     for (const ProgramStop& stop : stops) {
         moments.push_back(stop.at + std::chrono::duration_cast<Clock::duration>(
@@ -137,7 +137,7 @@ SessionFigures FigureSession(const std::vector<KeyOnset>& onsets, Clock::time_po
                              Clock::duration length, const std::vector<ProgramStop>& stops,
                              const std::vector<HeardGap>& gaps, const GapCauseCounts& causes,
                              const std::vector<platform::OutputEvent>& events,
-                             const std::vector<Stall>& stalls) {
+                             const std::vector<testkit::Stall>& stalls) {
     SessionFigures figures;
     const Clock::time_point end = start + length;
     for (Clock::time_point from = start; from < end; from += kMinute) {

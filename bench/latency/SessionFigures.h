@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "latency/GapCauses.h"
-#include "latency/MachineStalls.h"
+#include "testkit/MachineStalls.h"
 #include "latency/ProgramStops.h"
 #include "platform/output/StreamBackend.h"
 
@@ -72,7 +72,7 @@ SessionFigures FigureSession(const std::vector<KeyOnset>& onsets,
                              const std::vector<ProgramStop>& stops,
                              const std::vector<HeardGap>& gaps, const GapCauseCounts& causes,
                              const std::vector<platform::OutputEvent>& events,
-                             const std::vector<Stall>& stalls);
+                             const std::vector<testkit::Stall>& stalls);
 
 // The minutes' table, the stops and the one-line summary, last.
 void PrintSession(const SessionFigures& figures, std::chrono::steady_clock::time_point start,

@@ -63,7 +63,7 @@ TEST_P(SessionGoals, AreJudgedTenSecondsAfterTheLastHoldUp) {
     }
     const std::vector<ProgramStop> stops{{kStart + seconds(40), 150}, {kStart + seconds(80), 150}};
     std::vector<platform::OutputEvent> events;
-    std::vector<Stall> stalls;
+    std::vector<testkit::Stall> stalls;
     for (const double t : story.underflowsAt) {
         const Clock::time_point at = kStart + milliseconds(static_cast<int>(t * 1000));
         events.push_back({Ns(at), platform::OutputEventKind::Underflow, 512, 20'000'000});

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace testkit {
+
 // One late wake-up: when the probe woke, how much later than it asked, and on which processor.
 struct Stall {
     std::chrono::steady_clock::time_point woke;
@@ -62,3 +64,5 @@ class MachineStalls {
     std::uint64_t totalStart_ = 0;
     std::vector<Probe> probes_;
 };
+
+}  // namespace testkit

@@ -1,4 +1,4 @@
-#include "latency/MachineStalls.h"
+#include "testkit/MachineStalls.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -38,6 +38,8 @@ CpuTimes ReadCpuTimes() {
 }
 
 }  // namespace
+
+namespace testkit {
 
 MachineStalls::MachineStalls() : probes_(std::max(1u, std::thread::hardware_concurrency())) {
     const CpuTimes start = ReadCpuTimes();
@@ -100,3 +102,5 @@ void MachineStalls::Run(Probe& probe) {
         }
     }
 }
+
+}  // namespace testkit
