@@ -162,7 +162,18 @@ void TFrmCenter::FormCreate() {
     OpenDialog1.SetInitialDir(QString::fromStdString(AppPath + "lang"));
     // Before the channels open the device, so that its first sound is kept.
     DSMixer1.StartRecorder(static_cast<std::uint32_t>(RetroMinutes));
+    LoadPadSettings();
     bindings_.Load();
+}
+
+// A Pads.ini that cannot be read is named and the pads keep their defaults; the key map still
+// loads.
+void TFrmCenter::LoadPadSettings() {
+    try {
+        pads_.Load(UserPath + PadsFileName, AppPath + DefaultPadsFileName);
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
 }
 
 // One radio item per output device. The device chosen last time is chosen again when the

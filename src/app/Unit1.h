@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/KeyBindings.h"
+#include "app/PadSettings.h"
 #include "app/RecordingMixer.h"
 #include "platform/gui/KeyRepeats.h"
 #include "platform/gui/OpenFileDialog.h"
@@ -53,6 +54,8 @@ class TFrmCenter : public QWidget {
 
     // The key map, loaded at creation and released at close; its channels play on DSMixer1.
     KeyBindings& Bindings() { return bindings_; }
+    // The pads' settings (Pads.ini), read at creation.
+    PadSettings& Pads() { return pads_; }
     // Until given, the menu items that open a dialog or apply a language file do nothing.
     void SetDialogs(const TCenterDialogs& dialogs) { dialogs_.emplace(dialogs); }
 
@@ -178,6 +181,7 @@ class TFrmCenter : public QWidget {
     void PlaceOnDesktopCentre();
 
     void FormCreate();
+    void LoadPadSettings();
     void CreateDeviceItems();
     QAction* RememberedDeviceItem() const;
     void FormKeyDown(std::uint16_t keyCode);
@@ -192,6 +196,7 @@ class TFrmCenter : public QWidget {
 
     // After DSMixer1, so its channels go before the mixer.
     KeyBindings bindings_{DSMixer1};
+    PadSettings pads_;
     QTimer* prepareTimer_ = nullptr;  // steps through the channels while some are to prepare
     std::size_t nextToPrepare_ = 0;
     std::optional<TCenterDialogs> dialogs_;

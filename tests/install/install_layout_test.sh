@@ -25,7 +25,7 @@ expected=(
     share/batukey/lang/English.ini share/batukey/lang/Espanol.ini share/batukey/lang/Portugues.ini
     share/batukey/doc/index.html share/batukey/doc/index-en.html share/batukey/doc/index-es.html
     share/batukey/kit/kick.wav share/batukey/kit/ride.wav
-    share/batukey/Keys.default.txt
+    share/batukey/Keys.default.txt share/batukey/Pads.default.ini
     share/applications/org.example.batukey.desktop
     share/metainfo/org.example.batukey.metainfo.xml
     share/man/man1/batukey.1

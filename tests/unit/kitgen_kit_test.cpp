@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "DefaultKeys.h"
+#include "DefaultPads.h"
 #include "Mastering.h"
 #include "WavFile.h"
+#include "app/PadSettings.h"
 
 namespace {
 
@@ -267,6 +269,20 @@ TEST(DefaultKeys, AnExistingKeyMapIsLeftAlone) {
     }
 }
 
+// The program reads the folder's default pad settings while the user has none of their own:
+// the closed hi-hat silences the open one, and no other piece stops another.
+TEST(DefaultPads, TheHiHatsShareAChokeGroupAndNothingElseHasOne) {
+    PadSettings pads;
+    pads.Load((kProgramDir / "no-such-Pads.ini").string(),
+              (kProgramDir / "Pads.default.ini").string());
+    for (const kitgen::KitPiece& piece : kitgen::kitPieces()) {
+        SCOPED_TRACE(piece.name);
+        const bool hat = piece.name.starts_with("hihat");
+        EXPECT_EQ(pads.PadOf(piece.keyCode), (PadSettings::Pad{0, 0, hat ? 1 : 0}));
+    }
+    EXPECT_EQ(readText(kProgramDir / "Pads.default.ini"), kitgen::defaultPadsText());
+}
+
 TEST(KitErrors, UnwritableDestinationsAreReportedByName) {
     const TempDir dir;
     const fs::path missing = dir.path() / "no-such-folder";
@@ -280,6 +296,7 @@ TEST(KitErrors, UnwritableDestinationsAreReportedByName) {
         }
     };
     expectFailureNaming(missing / "Keys.txt", [&] { kitgen::writeDefaultKeys(missing); });
+    expectFailureNaming(missing / "Pads.default.ini", [&] { kitgen::writeDefaultPads(missing); });
     expectFailureNaming(missing / "kick.wav", [&] {
         kitgen::writeWav(missing / "kick.wav", pieceNamed("rim").render());
     });

@@ -10,14 +10,15 @@ namespace kitgen {
 namespace {
 
 // Laid out like a kit under two hands: the thumbs on the kick, the left hand on the hats and
-// the snare, the right hand across the toms, a cymbal above each hand.
+// the snare, the right hand across the toms, a cymbal above each hand. A closed hi-hat
+// silences the open one, as the real pedal does.
 constexpr std::array<KitPiece, 11> kPieces{{
     {"kick", 32, kick},                 // Space
     {"snare", 68, snare},               // D
     {"rim", 70, rim},                   // F
     {"clap", 71, clap},                 // G
-    {"hihat-closed", 83, hiHatClosed},  // S
-    {"hihat-open", 65, hiHatOpen},      // A
+    {"hihat-closed", 83, hiHatClosed, 1},  // S
+    {"hihat-open", 65, hiHatOpen, 1},      // A
     {"tom-high", 74, tomHigh},          // J
     {"tom-mid", 75, tomMid},            // K
     {"tom-low", 76, tomLow},            // L

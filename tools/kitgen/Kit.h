@@ -14,6 +14,7 @@ struct KitPiece {
     std::string_view name;  // file name without extension, e.g. "kick"
     std::uint16_t keyCode;  // Windows virtual-key code, as Keys.txt stores it
     Sound (*render)();
+    int chokeGroup = 0;  // pieces of one group stop each other; 0: none
 };
 
 // Every piece, in the order of the default key map.

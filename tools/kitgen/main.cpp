@@ -1,18 +1,20 @@
 // kitgen: renders the default drum kit into a program folder at build time.
 //   kitgen sounds <program-dir>   writes kit/*.wav
 //   kitgen keys <program-dir>     writes Keys.txt unless the folder already has one
+//   kitgen pads <data-dir>        writes Pads.default.ini, the kit's pad settings
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string_view>
 
 #include "DefaultKeys.h"
+#include "DefaultPads.h"
 #include "Kit.h"
 
 namespace {
 
 int usage() {
-    std::cerr << "usage: kitgen sounds|keys <program-dir>\n";
+    std::cerr << "usage: kitgen sounds|keys|pads <program-dir>\n";
     return 2;
 }
 
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
                 std::cout << "kitgen: wrote the default " << (programDir / "Keys.txt").string()
                           << '\n';
             }
+        } else if (command == "pads") {
+            kitgen::writeDefaultPads(programDir);
         } else {
             return usage();
         }
