@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsdl2-dev libsdl2-mixer-dev libsndfile1-dev libspeexdsp-dev libpulse-dev libdbus-1-dev
   libpipewire-0.3-dev libspa-0.2-dev
+  libxkbcommon-dev libxkbcommon-x11-dev
   libgtest-dev libgmock-dev
   xvfb xauth xdotool openbox x11-utils imagemagick
   pulseaudio pulseaudio-utils sox dbus-daemon

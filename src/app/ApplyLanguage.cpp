@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "app/PadTexts.h"
 #include "app/QtTranslations.h"
 #include "app/TImage.h"
 #include "app/Unit1.h"
@@ -14,6 +15,7 @@
 #include "dialogs/Sobre.h"
 #include "dialogs/uListaTeclas.h"
 #include "engine/DeviceList.h"
+#include "pads/PadWindow.h"
 #include "platform/dsound/SoundSystem.h"
 #include "platform/gui/FlatButton.h"
 #include "platform/gui/FlatPanel.h"
@@ -82,6 +84,8 @@ void ApplyToMainWindow(const TIniFile& file, TFrmCenter& window) {
     SetMenuCaption({window.ListarTeclas1, window.ListarTeclas2},
                    Text(file, "STR_MENU_LISTKEY", "Listar Teclas"));
     SetMenuCaption({window.AbrirKit1}, Text(file, "KIT_MENU_OPEN", "Abrir kit…"));
+    SetMenuCaption({window.Teclado1}, Text(PadTexts.menuItem));
+    if (window.PadWindow1 != nullptr) window.PadWindow1->ApplyTexts();
     SetMenuCaption({window.ArquivodeIdioma1},
                    Text(file, "STR_MENU_LANGUAGE", "Arquivo de Idioma..."));
     SetMenuCaption({window.Gravacao1->menuAction()}, Text(file, "REC_MENU", "Gravação"));

@@ -17,6 +17,7 @@
 #include "dialogs/Sobre.h"
 #include "dialogs/uListaTeclas.h"
 #include "engine/TrkDSMixerChannel.h"
+#include "pads/PadWindow.h"
 #include "platform/gui/FlatPanel.h"
 #include "platform/gui/GifAnimator.h"
 #include "platform/gui/HintStyle.h"
@@ -309,6 +310,8 @@ void TFrmCenter::closeEvent(QCloseEvent* event) {
 }
 
 void TFrmCenter::FormClose() {
+    // The pads window goes with this one and keeps its place.
+    if (PadWindow1 != nullptr) PadWindow1->close();
     // A take ends with the window; its file is complete before the program goes.
     if (DSMixer1.Recorder() != nullptr) DSMixer1.Recorder()->Stop();
     bindings_.Release();

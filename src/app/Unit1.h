@@ -28,6 +28,9 @@ class TImage;
 class TFrmSetKey;
 class TFrmListaTeclas;
 class TFrmSobre;
+namespace pads {
+class PadWindow;
+}  // namespace pads
 namespace platform {
 class FlatPanel;
 class GifAnimator;
@@ -87,6 +90,7 @@ class TFrmCenter : public QWidget {
     QAction* DefinirTecla2;
     QAction* ListarTeclas1;
     QAction* AbrirKit1;
+    QAction* Teclado1;  // opens the pads window
     QAction* N5;
     QAction* ArquivodeIdioma1;
     QMenu* Gravacao1;
@@ -123,6 +127,9 @@ class TFrmCenter : public QWidget {
     // One checkable item per output device, its index as data; one of them is checked.
     QActionGroup* DeviceItems;
 
+    // The keyboard on screen, made the first time Teclado1 opens it; nullptr until then.
+    pads::PadWindow* PadWindow1 = nullptr;
+
   signals:
     // After PlayKey started the sound of `keyCode`, whatever struck it (a key of this window,
     // a pad of another), so every view of the kit can show the strike.
@@ -135,6 +142,15 @@ class TFrmCenter : public QWidget {
     // Asks for a kit (a folder, a drumkit.xml or an .sfz file), shows its sounds with their
     // keys in the kit dialog and binds them as the user chooses there (Unit1Kit.cpp).
     void AbrirKit1Click();
+    // Reads the kit at `path` and goes on as AbrirKit1Click does once a kit is chosen.
+    void OpenKit(const std::string& path);
+    // Shows the pads window, making it the first time.
+    void Teclado1Click();
+    // A pad of the pads window pressed and released: struck as a key of this window is.
+    void StrikePad(std::uint16_t keyCode);
+    void ReleasePad();
+    // Opens the define-key dialog with `keyCode` already captured.
+    void DefineKeySound(std::uint16_t keyCode);
     void ArquivodeIdioma1Click();
     void Geral2Click();
     void Sobre1Click();

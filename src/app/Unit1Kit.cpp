@@ -42,18 +42,20 @@ void ShowKitError(const std::string& path, const kits::KitError& error) {
 
 }  // namespace
 
+void TFrmCenter::AbrirKit1Click() {
+    if (const std::optional<std::string> path = AskKitPath(this)) OpenKit(*path);
+}
+
 // Errors are reported here, since unwound through Qt's action delivery they would leak Qt's
 // data; a kit that cannot be opened changes nothing.
-void TFrmCenter::AbrirKit1Click() {
-    const std::optional<std::string> path = AskKitPath(this);
-    if (!path) return;
+void TFrmCenter::OpenKit(const std::string& path) {
     try {
-        const kits::Kit kit = kits::ReadKit(*path);
+        const kits::Kit kit = kits::ReadKit(path);
         TFrmKitPreview dialog(*suiFrmCenter, kit.name, kits::PlanKit(kit), this);
         if (dialog.exec() != QDialog::Accepted || !dialog.Mode()) return;
         bindings_.ApplyKit(dialog.Bindings(), *dialog.Mode());
     } catch (const kits::KitError& error) {
-        ShowKitError(*path, error);
+        ShowKitError(path, error);
     } catch (const std::exception& error) {
         ShowException(error);
     }

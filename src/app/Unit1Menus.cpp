@@ -50,6 +50,7 @@ void TFrmCenter::CreateMainMenu() {
     DefinirTecla2 = AddItem(Opes1, "DefinirTecla2", QStringLiteral("Definir Tecla"));
     ListarTeclas1 = AddItem(Opes1, "ListarTeclas1", QStringLiteral("Listar Teclas"));
     AbrirKit1 = AddItem(Opes1, "AbrirKit1", QStringLiteral("Abrir kit…"));
+    Teclado1 = AddItem(Opes1, "Teclado1", QStringLiteral("Teclado…"));
     N5 = AddSeparator(Opes1, "N5");
     ArquivodeIdioma1 = AddItem(Opes1, "ArquivodeIdioma1", QStringLiteral("Arquivo de Idioma..."));
 
@@ -69,6 +70,7 @@ void TFrmCenter::CreateMainMenu() {
     connect(DefinirTecla2, &QAction::triggered, this, &TFrmCenter::SetNewKey1Click);
     connect(ListarTeclas1, &QAction::triggered, this, &TFrmCenter::ListarTeclas1Click);
     connect(AbrirKit1, &QAction::triggered, this, &TFrmCenter::AbrirKit1Click);
+    connect(Teclado1, &QAction::triggered, this, &TFrmCenter::Teclado1Click);
     connect(ArquivodeIdioma1, &QAction::triggered, this, &TFrmCenter::ArquivodeIdioma1Click);
     connect(Geral2, &QAction::triggered, this, &TFrmCenter::Geral2Click);
     connect(Sobre1, &QAction::triggered, this, &TFrmCenter::Sobre1Click);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/KitTexts.h"
+#include "app/PadTexts.h"
 #include "app/ShippedLanguages.h"
 #include "platform/system/ExeName.h"
 #include "platform/system/ProgramFolders.h"
@@ -203,6 +204,7 @@ void ReadRuntimeTexts(const TIniFile& languageFile) {
     }
     platform::SetFileRefusalTexts({STR_FILE_NOT_REGULAR, STR_FILE_TOO_LARGE});
     ReadKitTexts(languageFile);
+    ReadPadTexts(languageFile);
 }
 
 std::optional<std::int32_t> TryStrToInt(std::string_view text) {

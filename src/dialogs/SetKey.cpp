@@ -162,6 +162,12 @@ void TFrmSetKey::FormKeyDown(std::uint16_t keyCode) {
     ShowKeySound(keyCode);
 }
 
+void TFrmSetKey::SetCapturedKey(std::uint16_t keyCode) {
+    Edit_KeyCode->setText(QString::number(keyCode));
+    Edit_KeyChar->setText(platform::VirtualKeyName(keyCode));
+    ShowKeySound(keyCode);
+}
+
 // The key's name and the file name of the sound it plays now, so a binding is never replaced
 // by surprise; nothing for a key that plays none. Criar still binds as it always does.
 void TFrmSetKey::ShowKeySound(std::uint16_t keyCode) {

@@ -38,6 +38,9 @@ class TFrmSetKey : public QDialog {
     void BeginKeyCapture();
     void EndKeyCapture();
     bool Capturing() const { return capturing_; }
+    // Fills the key fields as if `keyCode` had just been captured, for a dialog opened on one
+    // key (the pads window's Definir som…); the next close empties them as ever.
+    void SetCapturedKey(std::uint16_t keyCode);
 
     // Components; the language file sets their texts, the frame's caption and the filter.
     platform::SkinnedFrame* suiFrmSetKey;

@@ -20,6 +20,7 @@
 
 #include "app/ApplyLanguage.h"
 #include "app/KitTexts.h"
+#include "app/PadTexts.h"
 #include "app/TImage.h"
 #include "app/Unit1.h"
 #include "app/uRotinas.h"
@@ -131,6 +132,14 @@ const std::map<std::string, QString> kDefaults = {
      "computador atrasa o som e volta a baixar sozinho."},
     {"STR_FILE_NOT_REGULAR", "não é um arquivo comum"},
     {"STR_FILE_TOO_LARGE", "maior que 16 MB"},
+    {"PAD_MENU_KEYBOARD", "Teclado…"},
+    {"PAD_TITLE", "Teclado"},
+    {"PAD_HINT",
+     "Clique numa tecla para tocá-la, solte um som nela para trocá-lo, use o botão direito para "
+     "mais."},
+    {"PAD_DEFINE_SOUND", "Definir som…"},
+    {"PAD_PLAY", "Tocar"},
+    {"PAD_REMOVE", "Remover"},
 };
 
 // The text a language file gives each key.
@@ -245,6 +254,13 @@ const std::vector<Target>& Targets() {
         {"ArquivodeIdioma1", [] { return Shown(FrmCenter->ArquivodeIdioma1); },
          Key("STR_MENU_LANGUAGE")},
         {"AbrirKit1", [] { return Shown(FrmCenter->AbrirKit1); }, Key("KIT_MENU_OPEN")},
+        {"Teclado1", [] { return Shown(FrmCenter->Teclado1); }, Key("PAD_MENU_KEYBOARD")},
+        {"runtime PAD_TITLE", [] { return Shown(PadTexts.title); }, Key("PAD_TITLE")},
+        {"runtime PAD_HINT", [] { return Shown(PadTexts.hint); }, Key("PAD_HINT")},
+        {"runtime PAD_DEFINE_SOUND", [] { return Shown(PadTexts.defineSound); },
+         Key("PAD_DEFINE_SOUND")},
+        {"runtime PAD_PLAY", [] { return Shown(PadTexts.play); }, Key("PAD_PLAY")},
+        {"runtime PAD_REMOVE", [] { return Shown(PadTexts.remove); }, Key("PAD_REMOVE")},
         {"runtime KIT_TITLE", [] { return Shown(KitTexts.title); }, Key("KIT_TITLE")},
         {"runtime KIT_OPEN_FILTER", [] { return Shown(KitTexts.openFilter); },
          Key("KIT_OPEN_FILTER")},

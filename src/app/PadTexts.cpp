@@ -1,0 +1,35 @@
+#include "app/PadTexts.h"
+
+#include <array>
+
+#include "app/uRotinas.h"
+#include "platform/text/IniFile.h"
+
+TPadTexts PadTexts;
+
+namespace {
+
+struct PadText {
+    const char* key;
+    std::string TPadTexts::*value;
+    const char* defaultValue;
+};
+
+const std::array<PadText, 6> kPadTexts{{
+    {"PAD_MENU_KEYBOARD", &TPadTexts::menuItem, "Teclado…"},
+    {"PAD_TITLE", &TPadTexts::title, "Teclado"},
+    {"PAD_HINT", &TPadTexts::hint,
+     "Clique numa tecla para tocá-la, solte um som nela para trocá-lo, use o botão direito para "
+     "mais."},
+    {"PAD_DEFINE_SOUND", &TPadTexts::defineSound, "Definir som…"},
+    {"PAD_PLAY", &TPadTexts::play, "Tocar"},
+    {"PAD_REMOVE", &TPadTexts::remove, "Remover"},
+}};
+
+}  // namespace
+
+void ReadPadTexts(const TIniFile& languageFile) {
+    for (const PadText& text : kPadTexts) {
+        PadTexts.*text.value = languageFile.ReadString(StringsSection, text.key, text.defaultValue);
+    }
+}
