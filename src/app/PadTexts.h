@@ -1,6 +1,7 @@
 #pragma once
 // The texts of the pads window (the keyboard on screen): its menu item, its title and hint,
-// and its key menu. Runtime texts, read with the others from the language file.
+// its key menu with the pad's volume, pan and choke group, and the master volume. Runtime
+// texts, read with the others from the language file.
 
 #include <string>
 
@@ -13,6 +14,15 @@ struct TPadTexts {
     std::string defineSound;
     std::string play;
     std::string remove;
+    std::string volume;
+    std::string pan;
+    std::string chokeGroup;  // the submenu of the groups a key may stop the others of
+    std::string chokeNone;
+    std::string master;     // the mix's own volume, at the window's foot
+    std::string volumeOff;  // a volume at the slider's left end
+    std::string panLeft;    // before the amount a sound leans to the left ("E 30")
+    std::string panRight;
+    std::string panCentre;
 };
 
 extern TPadTexts PadTexts;

@@ -8,7 +8,7 @@
 
 void TFrmCenter::Teclado1Click() {
     if (PadWindow1 == nullptr) {
-        PadWindow1 = new pads::PadWindow(bindings_, this, this);
+        PadWindow1 = new pads::PadWindow(bindings_, pads_, this, this);
         connect(this, &TFrmCenter::KeyStruck, PadWindow1, &pads::PadWindow::ShowStrike);
         connect(PadWindow1, &pads::PadWindow::PadPressed, this, &TFrmCenter::StrikePad);
         connect(PadWindow1, &pads::PadWindow::PadReleased, this, &TFrmCenter::ReleasePad);

@@ -12,6 +12,7 @@
 
 #include "app/KeyBindings.h"
 #include "app/KeyMap.h"
+#include "app/PadSettings.h"
 #include "pads/KeyboardPlan.h"
 #include "pads/PadLights.h"
 #include "platform/gui/ScreenText.h"
@@ -65,8 +66,9 @@ bool IsKitPath(const QString& path) {
            info.suffix().compare(QLatin1String("sfz"), Qt::CaseInsensitive) == 0;
 }
 
-PadBoard::PadBoard(const KeyBindings& bindings, const PadLights& lights, QWidget* parent)
-    : QWidget(parent), bindings_(bindings), lights_(lights) {
+PadBoard::PadBoard(const KeyBindings& bindings, const PadSettings& settings,
+                   const PadLights& lights, QWidget* parent)
+    : QWidget(parent), bindings_(bindings), settings_(settings), lights_(lights) {
     setAcceptDrops(true);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -152,6 +154,7 @@ void PadBoard::PaintKey(QPainter& painter, std::size_t index) const {
     painter.drawText(inside, Qt::AlignLeft | Qt::AlignTop, label);
     if (sound.isEmpty()) return;
 
+    PaintShaping(painter, cap.code, inside);
     font.setBold(true);
     painter.setFont(font);
     const int labelHeight = painter.fontMetrics().height();
@@ -159,6 +162,26 @@ void PadBoard::PaintKey(QPainter& painter, std::size_t index) const {
     const QString name = platform::FitToRoom(Words(sound), painter.fontMetrics(),
                                              nameRoom.size().toSize());
     painter.drawText(nameRoom, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, name);
+}
+
+// At the top right: the volume when it is not full ("−6", "×" for off) and the choke group in
+// a ring.
+void PadBoard::PaintShaping(QPainter& painter, std::uint16_t keyCode,
+                            const QRectF& inside) const {
+    const PadSettings::Pad pad = settings_.PadOf(keyCode);
+    QRectF room = inside;
+    if (pad.chokeGroup != 0) {
+        const double size = painter.fontMetrics().height();
+        const QRectF ring(room.right() - size, room.top(), size, size);
+        painter.drawEllipse(ring.adjusted(0.5, 0.5, -0.5, -0.5));
+        painter.drawText(ring, Qt::AlignCenter, QString::number(pad.chokeGroup));
+        room.setRight(ring.left() - 2);
+    }
+    if (pad.volume == 0) return;
+    const QString volume = pad.volume == PadSettings::kVolumeOff
+                               ? QStringLiteral("×")
+                               : QStringLiteral("−%1").arg(-pad.volume / 100.0, 0, 'g', 3);
+    painter.drawText(room, Qt::AlignRight | Qt::AlignTop, volume);
 }
 
 void PadBoard::mousePressEvent(QMouseEvent* event) {

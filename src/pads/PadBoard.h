@@ -1,7 +1,7 @@
 #pragma once
 // The keyboard drawn as drum pads: every key where it sits, its cap's label, the base name of
 // the sound it plays and a colour of that sound's own; keys that play nothing are dim. A struck
-// key shines as PadLights says. The board plays nothing itself: it says which key was pressed,
+// key shines as PadLights says; a shaped pad shows its volume and its choke group. The board plays nothing itself: it says which key was pressed,
 // released, asked about or given a file, and the pads window acts.
 
 #include <QWidget>
@@ -11,6 +11,7 @@
 #include "pads/KeyCaps.h"
 
 class KeyBindings;
+class PadSettings;
 
 namespace pads {
 
@@ -19,7 +20,8 @@ class PadLights;
 class PadBoard : public QWidget {
     Q_OBJECT
   public:
-    PadBoard(const KeyBindings& bindings, const PadLights& lights, QWidget* parent = nullptr);
+    PadBoard(const KeyBindings& bindings, const PadSettings& settings, const PadLights& lights,
+             QWidget* parent = nullptr);
 
     void SetCaps(KeyCaps caps);
     const KeyCaps& Caps() const { return caps_; }
@@ -55,10 +57,12 @@ class PadBoard : public QWidget {
     double QuarterPixels() const;
     QPointF Origin() const;
     void PaintKey(QPainter& painter, std::size_t index) const;
+    void PaintShaping(QPainter& painter, std::uint16_t keyCode, const QRectF& inside) const;
     // The key a drop at `point` of `path` would bind; none for a kit or outside the keys.
     std::optional<std::uint16_t> DropTarget(const QString& path, QPoint point) const;
 
     const KeyBindings& bindings_;
+    const PadSettings& settings_;
     const PadLights& lights_;
     KeyCaps caps_;
     std::optional<std::uint16_t> dropKey_;  // the key under a sound being dragged

@@ -1,5 +1,6 @@
 #include "pads/PadWindow.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -8,13 +9,16 @@
 #include <QMenu>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 #include <string>
 
 #include "app/KeyBindings.h"
+#include "app/PadSettings.h"
 #include "app/PadTexts.h"
 #include "app/TApplication.h"
 #include "engine/TrkDSMixerChannel.h"
 #include "pads/KeyCaps.h"
+#include "pads/LevelControl.h"
 #include "pads/PadBoard.h"
 #include "pads/PadLights.h"
 #include "pads/PadWindowPlace.h"
@@ -28,6 +32,23 @@ constexpr QSize kDefaultSize(1000, 330);
 constexpr QSize kMinimumSize(480, 170);
 constexpr QColor kBackground(24, 24, 28);
 constexpr QColor kHintColour(150, 150, 158);
+constexpr int kDecibel = 100;  // hundredths of a decibel
+constexpr int kQuietestMaster = -40;  // dB
+
+// "E 30", "centro", "D 30": how far the sound leans to which side.
+QString PanText(int position) {
+    if (position == 0) return QString::fromStdString(PadTexts.panCentre);
+    const std::string& side = position < 0 ? PadTexts.panLeft : PadTexts.panRight;
+    return QString::fromStdString(side) + ' ' + QString::number(std::abs(position));
+}
+
+QWidgetAction* AddControl(QMenu* menu, const char* name, QWidget* control) {
+    auto* item = new QWidgetAction(menu);
+    item->setObjectName(QLatin1String(name));
+    item->setDefaultWidget(control);
+    menu->addAction(item);
+    return item;
+}
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -45,8 +66,9 @@ bool OnSomeScreen(const QRect& frame) {
 
 }  // namespace
 
-PadWindow::PadWindow(KeyBindings& bindings, QWidget* keyTarget, QWidget* parent)
-    : QWidget(parent, Qt::Window), bindings_(bindings), keyTarget_(keyTarget) {
+PadWindow::PadWindow(KeyBindings& bindings, PadSettings& settings, QWidget* keyTarget,
+                     QWidget* parent)
+    : QWidget(parent, Qt::Window), bindings_(bindings), settings_(settings), keyTarget_(keyTarget) {
     setObjectName(QStringLiteral("PadWindow"));
     setMinimumSize(kMinimumSize);
     resize(kDefaultSize);
@@ -60,20 +82,12 @@ PadWindow::PadWindow(KeyBindings& bindings, QWidget* keyTarget, QWidget* parent)
             return channel != nullptr && channel->State() == 1;
         },
         this);
-    board_ = new PadBoard(bindings_, *lights_, this);
+    board_ = new PadBoard(bindings_, settings_, *lights_, this);
     board_->setObjectName(QStringLiteral("PadBoard"));
-    hint_ = new QLabel(this);
-    hint_->setObjectName(QStringLiteral("PadHint"));
-    hint_->setTextFormat(Qt::PlainText);
-    hint_->setFocusPolicy(Qt::NoFocus);
-    QPalette hintPalette = hint_->palette();
-    hintPalette.setColor(QPalette::WindowText, kHintColour);
-    hint_->setPalette(hintPalette);
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 8, 4);
     layout->addWidget(board_, 1);
-    layout->addWidget(hint_, 0, Qt::AlignRight);
+    CreateFoot();
     CreateKeyMenu();
     board_->SetCaps(KeyCapsOfLayout("us", ""));
 
@@ -84,7 +98,36 @@ PadWindow::PadWindow(KeyBindings& bindings, QWidget* keyTarget, QWidget* parent)
     connect(board_, &PadBoard::MenuAsked, this, &PadWindow::ShowKeyMenu);
     connect(board_, &PadBoard::FileDropped, this, &PadWindow::BindDropped);
     connect(board_, &PadBoard::KitDropped, this, &PadWindow::KitDropped);
+    connect(&settings_, &PadSettings::PadChanged, board_, qOverload<>(&QWidget::update));
+    connect(&settings_, &PadSettings::MasterVolumeChanged, this,
+            [this](std::int32_t volume) { MasterControl->SetPosition(volume / kDecibel); });
     ApplyTexts();
+}
+
+// The master volume at the left, the hint at the right.
+void PadWindow::CreateFoot() {
+    MasterControl = new LevelControl(kQuietestMaster, 0, [](int position) {
+        return VolumeText(position, QString());
+    }, this);
+    MasterControl->setObjectName(QStringLiteral("MasterControl"));
+    MasterControl->SetPosition(settings_.MasterVolume() / kDecibel);
+    connect(MasterControl, &LevelControl::Moved, this, [this](int position) {
+        ChangeSettings([&] { settings_.SetMasterVolume(position * kDecibel); });
+    });
+    hint_ = new QLabel(this);
+    hint_->setObjectName(QStringLiteral("PadHint"));
+    hint_->setTextFormat(Qt::PlainText);
+    hint_->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* part : {static_cast<QWidget*>(MasterControl), static_cast<QWidget*>(hint_)}) {
+        QPalette palette = part->palette();
+        palette.setColor(QPalette::WindowText, kHintColour);
+        part->setPalette(palette);
+    }
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(MasterControl);
+    foot->addStretch(1);
+    foot->addWidget(hint_);
+    static_cast<QVBoxLayout*>(layout())->addLayout(foot);
 }
 
 void PadWindow::CreateKeyMenu() {
@@ -103,6 +146,58 @@ void PadWindow::CreateKeyMenu() {
         emit PadReleased();
     });
     connect(RemoveItem, &QAction::triggered, this, &PadWindow::RemoveMenuKey);
+    KeyMenu->addSeparator();
+    CreateShapingItems();
+}
+
+// Heard at once: each move of a slider or choice of a group goes to the pad's settings.
+void PadWindow::CreateShapingItems() {
+    VolumeControl = new LevelControl(kVolumeOffPosition, 0, [](int position) {
+        return VolumeText(position, QString::fromStdString(PadTexts.volumeOff));
+    }, KeyMenu);
+    AddControl(KeyMenu, "VolumeItem", VolumeControl);
+    connect(VolumeControl, &LevelControl::Moved, this, [this](int position) {
+        ChangeSettings([&] { settings_.SetVolume(menuKey_, VolumeOfPosition(position)); });
+    });
+    PanControl = new LevelControl(-100, 100, PanText, KeyMenu);
+    AddControl(KeyMenu, "PanItem", PanControl);
+    connect(PanControl, &LevelControl::Moved, this, [this](int position) {
+        ChangeSettings([&] { settings_.SetPan(menuKey_, PanOfPosition(position)); });
+    });
+
+    ChokeMenu = KeyMenu->addMenu(QString());
+    ChokeMenu->setObjectName(QStringLiteral("ChokeMenu"));
+    ChokeItems = new QActionGroup(ChokeMenu);
+    for (int group = 0; group <= PadSettings::kChokeGroups; ++group) {
+        QAction* item = ChokeMenu->addAction(QString::number(group));
+        item->setCheckable(true);
+        item->setData(group);
+        ChokeItems->addAction(item);
+    }
+    connect(ChokeItems, &QActionGroup::triggered, this, [this](QAction* item) {
+        ChangeSettings([&] { settings_.SetChokeGroup(menuKey_, item->data().toInt()); });
+    });
+}
+
+template <class TChange>
+void PadWindow::ChangeSettings(TChange&& change) {
+    try {
+        change();
+    } catch (const std::exception& error) {
+        ShowPadSettings();
+        MasterControl->SetPosition(settings_.MasterVolume() / kDecibel);
+        ShowException(error);
+    }
+}
+
+// The menu's controls as the menu's key stands.
+void PadWindow::ShowPadSettings() {
+    const PadSettings::Pad pad = settings_.PadOf(menuKey_);
+    VolumeControl->SetPosition(PositionOfVolume(pad.volume));
+    PanControl->SetPosition(PositionOfPan(pad.pan));
+    for (QAction* item : ChokeItems->actions()) {
+        item->setChecked(item->data().toInt() == pad.chokeGroup);
+    }
 }
 
 void PadWindow::ApplyTexts() {
@@ -111,6 +206,12 @@ void PadWindow::ApplyTexts() {
     DefineSoundItem->setText(platform::PlainMenuText(Text(PadTexts.defineSound)));
     PlayItem->setText(platform::PlainMenuText(Text(PadTexts.play)));
     RemoveItem->setText(platform::PlainMenuText(Text(PadTexts.remove)));
+    VolumeControl->SetCaption(Text(PadTexts.volume));
+    PanControl->SetCaption(Text(PadTexts.pan));
+    ChokeMenu->setTitle(platform::PlainMenuText(Text(PadTexts.chokeGroup)));
+    ChokeItems->actions().first()->setText(platform::PlainMenuText(Text(PadTexts.chokeNone)));
+    MasterControl->SetCaption(Text(PadTexts.master));
+    ShowPadSettings();
 }
 
 void PadWindow::ShowStrike(std::uint16_t keyCode) {
@@ -132,6 +233,11 @@ void PadWindow::ShowKeyMenu(std::uint16_t keyCode, QPoint globalPos) {
     const bool bound = bindings_.LineOfKey(keyCode).has_value();
     PlayItem->setEnabled(bindings_.ChannelOfKey(keyCode) != nullptr);
     RemoveItem->setEnabled(bound);
+    // A key's settings go with its line, so only a bound key is shaped.
+    VolumeControl->setEnabled(bound);
+    PanControl->setEnabled(bound);
+    ChokeMenu->menuAction()->setEnabled(bound);
+    ShowPadSettings();
     KeyMenu->popup(globalPos);
 }
 

@@ -9,20 +9,25 @@
 #include <cstdint>
 
 class QAction;
+class QActionGroup;
 class QLabel;
 class QMenu;
 class KeyBindings;
+class PadSettings;
 
 namespace pads {
 
+class LevelControl;
 class PadBoard;
 class PadLights;
 
 class PadWindow : public QWidget {
     Q_OBJECT
   public:
-    // Keys typed here are sent on to `keyTarget`, the window whose key path plays them.
-    PadWindow(KeyBindings& bindings, QWidget* keyTarget, QWidget* parent = nullptr);
+    // Keys typed here are sent on to `keyTarget`, the window whose key path plays them; the
+    // pads are shaped in `settings`.
+    PadWindow(KeyBindings& bindings, PadSettings& settings, QWidget* keyTarget,
+              QWidget* parent = nullptr);
 
     PadBoard* Board() const { return board_; }
     PadLights& Lights() const { return *lights_; }
@@ -35,7 +40,13 @@ class PadWindow : public QWidget {
     QAction* DefineSoundItem;
     QAction* PlayItem;
     QAction* RemoveItem;
+    LevelControl* VolumeControl;
+    LevelControl* PanControl;
+    QMenu* ChokeMenu;
+    QActionGroup* ChokeItems;  // none, then groups 1 to 8, the group as data
     std::uint16_t MenuKey() const { return menuKey_; }
+    // The mix's own volume, at the window's foot.
+    LevelControl* MasterControl;
 
   public slots:
     // Lights the key: connected to the main window's strikes, whatever struck them.
@@ -57,6 +68,13 @@ class PadWindow : public QWidget {
 
   private:
     void CreateKeyMenu();
+    void CreateShapingItems();
+    void CreateFoot();
+    void ShowPadSettings();
+    // Runs one change of the pad settings; a file that cannot be written is told and the
+    // controls show the settings as they stayed.
+    template <class TChange>
+    void ChangeSettings(TChange&& change);
     void ShowKeyMenu(std::uint16_t keyCode, QPoint globalPos);
     void BindDropped(std::uint16_t keyCode, const QString& path);
     void RemoveMenuKey();
@@ -64,6 +82,7 @@ class PadWindow : public QWidget {
     void KeepPlace();
 
     KeyBindings& bindings_;
+    PadSettings& settings_;
     QWidget* keyTarget_;
     PadLights* lights_;
     PadBoard* board_;

@@ -2,11 +2,14 @@
 // labels it, each bound key with its sound's name, a struck key lit until its sound ends, keys
 // typed into the window and clicked pads played through the main window's own key path, a
 // sound dropped on a key bound as the define-key dialog binds it, a kit dropped anywhere
-// offered to be opened, the key menu's actions, and the window's place kept for the next start.
+// offered to be opened, the key menu's actions, the pads' volume, pan and choke group and the
+// master volume set from the window, and the window's place kept for the next start.
 
+#include <QActionGroup>
 #include <QDragEnterEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QSlider>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUrl>
@@ -16,6 +19,7 @@
 #include <span>
 
 #include "app/KeyMap.h"
+#include "app/PadSettings.h"
 #include "app/Unit1.h"
 #include "dialogs/SetKey.h"
 #include "dialogs/SetKeyEdit.h"
@@ -25,6 +29,7 @@
 #include "mainwindow_fixture.h"
 #include "pads/KeyCaps.h"
 #include "pads/KeyboardPlan.h"
+#include "pads/LevelControl.h"
 #include "pads/PadBoard.h"
 #include "pads/PadLights.h"
 #include "pads/PadWindow.h"
@@ -317,7 +322,7 @@ class PadWindowTest : public QObject {
             program.Folder().Write(name.toStdString(), "<drumkit_info/>");
         }
         TFrmCenter window;
-        pads::PadWindow pads(window.Bindings(), &window);
+        pads::PadWindow pads(window.Bindings(), window.Pads(), &window);
         QSignalSpy kits(&pads, &pads::PadWindow::KitDropped);
         QVERIFY(DropOn(*pads.Board(), path, QPoint(1, 1)));
         QCOMPARE(kits.size(), 1);
@@ -387,6 +392,113 @@ class PadWindowTest : public QObject {
         QCOMPARE(capturedCode, QStringLiteral("65"));
         QVERIFY2(captured.contains(QStringLiteral("a.wav")), qPrintable(captured));
         QCOMPARE(windows.setKey.Edit_KeyCode->text(), QString());  // emptied at its close
+    }
+
+    void volumeSliderPositionsAreWholeDecibels_data() {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("volume");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("full") << 0 << 0 << "0 dB";
+        QTest::newRow("-6 dB") << -6 << -600 << "−6 dB";
+        QTest::newRow("quietest") << -40 << -4000 << "−40 dB";
+        QTest::newRow("off") << pads::kVolumeOffPosition << -10000 << "off";
+    }
+
+    void volumeSliderPositionsAreWholeDecibels() {
+        QFETCH(int, position);
+        QFETCH(int, volume);
+        QFETCH(QString, shown);
+        QCOMPARE(pads::VolumeOfPosition(position), volume);
+        QCOMPARE(pads::PositionOfVolume(volume), position);
+        QCOMPARE(pads::VolumeText(position, QStringLiteral("off")), shown);
+    }
+
+    void volumesBetweenSliderStepsGoToTheNearest_data() {
+        QTest::addColumn<int>("volume");
+        QTest::addColumn<int>("position");
+        QTest::newRow("-6.4 dB") << -640 << -6;
+        QTest::newRow("-6.6 dB") << -660 << -7;
+        QTest::newRow("below -40 dB is off") << -4001 << pads::kVolumeOffPosition;
+    }
+
+    void volumesBetweenSliderStepsGoToTheNearest() {
+        QFETCH(int, volume);
+        QFETCH(int, position);
+        QCOMPARE(pads::PositionOfVolume(volume), position);
+    }
+
+    // The key menu's sliders and groups set the pad's settings at once and keep them in
+    // Pads.ini; the menu opens showing what the key has. An unbound key has nothing to shape.
+    void theKeyMenuShapesThePad() {
+        Engine engine;
+        ProgramFolder program;
+        program.WriteSound("a.wav", 1);
+        program.WriteKeys({"65;a.wav"});
+        TFrmCenter window;
+        pads::PadWindow& pads = OpenPads(window);
+        OpenKeyMenu(pads, 68);
+        QVERIFY(!pads.VolumeControl->isEnabled());
+        QVERIFY(!pads.ChokeMenu->menuAction()->isEnabled());
+        pads.KeyMenu->close();
+
+        OpenKeyMenu(pads, 65);
+        QVERIFY(pads.VolumeControl->isEnabled());
+        pads.VolumeControl->Slider()->setValue(-6);
+        pads.PanControl->Slider()->setValue(-30);
+        pads.ChokeItems->actions().at(3)->trigger();
+        const PadSettings::Pad pad = window.Pads().PadOf(65);
+        QCOMPARE(pad.volume, -600);
+        QCOMPARE(pad.pan, -3000);
+        QCOMPARE(pad.chokeGroup, 3);
+        const TIniFile file(program.File("Pads.ini"));
+        QCOMPARE(file.ReadString("65", "Volume", ""), std::string("-600"));
+        QCOMPARE(pads.PanControl->ValueText(), QStringLiteral("E 30"));
+        pads.KeyMenu->close();
+
+        window.Pads().SetVolume(65, PadSettings::kVolumeOff);
+        OpenKeyMenu(pads, 65);
+        QCOMPARE(pads.VolumeControl->Position(), pads::kVolumeOffPosition);
+        QCOMPARE(pads.VolumeControl->ValueText(), QStringLiteral("desligado"));
+        QCOMPARE(pads.PanControl->Position(), -30);
+        QVERIFY(pads.ChokeItems->actions().at(3)->isChecked());
+        window.close();
+    }
+
+    void theMasterVolumeIsSetAtTheWindowsFoot() {
+        Engine engine;
+        ProgramFolder program;
+        TFrmCenter window;
+        window.Pads().SetMasterVolume(-300);
+        pads::PadWindow& pads = OpenPads(window);
+        QCOMPARE(pads.MasterControl->Position(), -3);
+        pads.MasterControl->Slider()->setValue(-12);
+        QCOMPARE(window.Pads().MasterVolume(), -1200);
+        QCOMPARE(TIniFile(program.File("Pads.ini")).ReadString("Pads", "MasterVolume", ""),
+                 std::string("-1200"));
+        window.close();
+    }
+
+    // A Pads.ini that cannot be written is told once per change, and the controls go back to
+    // what the settings still are.
+    void aChangeThatCannotBeKeptIsToldAndUndone() {
+        Engine engine;
+        ProgramFolder program;
+        program.WriteSound("a.wav", 1);
+        program.WriteKeys({"65;a.wav"});
+        std::filesystem::create_directory(program.File("Pads.ini"));
+        MessageBoxRecorder boxes;
+        TFrmCenter window;
+        const std::size_t atStart = boxes.Boxes().size();  // the unreadable file, told at start
+        pads::PadWindow& pads = OpenPads(window);
+        pads.MasterControl->Slider()->setValue(-12);
+        QCOMPARE(boxes.Boxes().size(), atStart + 1);
+        QCOMPARE(pads.MasterControl->Position(), 0);
+        OpenKeyMenu(pads, 65);
+        pads.VolumeControl->Slider()->setValue(-6);
+        QCOMPARE(boxes.Boxes().size(), atStart + 2);
+        QCOMPARE(pads.VolumeControl->Position(), 0);
+        QCOMPARE(window.Pads().PadOf(65).volume, 0);
+        window.close();
     }
 
     // Closed, the window writes its frame to the settings file, beside the other lines there;
