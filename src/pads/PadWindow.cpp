@@ -118,6 +118,9 @@ void PadWindow::CreateFoot() {
     hint_->setObjectName(QStringLiteral("PadHint"));
     hint_->setTextFormat(Qt::PlainText);
     hint_->setFocusPolicy(Qt::NoFocus);
+    // Wrapped, so a long translation never keeps the window from being made narrow.
+    hint_->setWordWrap(true);
+    hint_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QWidget* part : {static_cast<QWidget*>(MasterControl), static_cast<QWidget*>(hint_)}) {
         QPalette palette = part->palette();
         palette.setColor(QPalette::WindowText, kHintColour);
@@ -125,8 +128,8 @@ void PadWindow::CreateFoot() {
     }
     auto* foot = new QHBoxLayout;
     foot->addWidget(MasterControl);
-    foot->addStretch(1);
-    foot->addWidget(hint_);
+    foot->addSpacing(16);
+    foot->addWidget(hint_, 1);
     static_cast<QVBoxLayout*>(layout())->addLayout(foot);
 }
 

@@ -20,6 +20,7 @@
 
 #include "app/KeyMap.h"
 #include "app/PadSettings.h"
+#include "app/PadTexts.h"
 #include "app/Unit1.h"
 #include "dialogs/SetKey.h"
 #include "dialogs/SetKeyEdit.h"
@@ -169,6 +170,21 @@ class PadWindowTest : public QObject {
         const pads::KeyCap cap = CapOfKey(caps, xkbCode);
         QCOMPARE(cap.label, label);
         QCOMPARE(cap.code, code);
+    }
+
+    // A long hint wraps rather than keep the window wide.
+    void theWindowCanBeMadeNarrow() {
+        Engine engine;
+        ProgramFolder program;
+        PadTexts.hint.clear();
+        for (int i = 0; i < 40; ++i) PadTexts.hint += "Haga clic en una tecla ";
+        TFrmCenter window;
+        pads::PadWindow& pads = OpenPads(window);
+        QVERIFY(pads.minimumSizeHint().width() <= 480);
+        pads.resize(480, 200);
+        QCOMPARE(pads.width(), 480);
+        window.close();
+        LoadSettings();  // the texts' defaults again
     }
 
     // Offscreen there is no X server to ask: the caps are a US keyboard's.
