@@ -1,6 +1,7 @@
 #include "engine/TrkDSMixer.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/DeviceList.h"
 #include "engine/DirectXError.h"
@@ -90,8 +91,11 @@ void TrkDSMixer::AddChannel(TrkDSMixerChannel* channel) {
     channels_.push_back(channel);
 }
 
+// Looked for from the end, where the channel freed is when channels go last made first (as
+// at close), so freeing them all takes time linear in their number.
 void TrkDSMixer::RemoveChannel(TrkDSMixerChannel* channel) {
-    std::erase(channels_, channel);
+    const auto found = std::find(channels_.rbegin(), channels_.rend(), channel);
+    if (found != channels_.rend()) channels_.erase(std::next(found).base());
 }
 
 void* TrkDSMixer::WindowHandle() {

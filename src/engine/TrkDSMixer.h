@@ -60,6 +60,7 @@ class TrkDSMixer {
     LPDIRECTSOUND DirectSoundObject();
 
     // Called by the channels at the end of their construction and first in their destruction.
+    // A channel is looked for from the end: channels freed last made first leave at once.
     void AddChannel(TrkDSMixerChannel* channel);
     void RemoveChannel(TrkDSMixerChannel* channel);
     const std::vector<TrkDSMixerChannel*>& Channels() const { return channels_; }

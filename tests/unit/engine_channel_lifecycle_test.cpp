@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "decode/EAudioReadError.h"
 #include "platform/system/PostedMessages.h"
@@ -188,6 +192,24 @@ TEST_F(ChannelLifecycleTest, DestroyingTheMixerDestroysItsChannels) {
         EXPECT_EQ(alive.use_count(), 4);
     }
     EXPECT_EQ(alive.use_count(), 1);
+}
+
+// The registry is searched from its end; a channel freed from anywhere leaves the others in
+// the order they were made.
+TEST_F(ChannelLifecycleTest, ADestroyedChannelLeavesTheRegistryInOrder) {
+    for (const std::vector<int>& order :
+         {std::vector{0, 1, 2, 3}, std::vector{3, 2, 1, 0}, std::vector{1, 3, 0, 2}}) {
+        TrkDSMixer mixer;
+        std::vector<TrkDSMixerChannel*> made;
+        for (int i = 0; i < 4; ++i) made.push_back(new TrkDSMixerChannel(&mixer));
+        for (const int index : order) {
+            delete std::exchange(made[static_cast<std::size_t>(index)], nullptr);
+            std::vector<TrkDSMixerChannel*> left;
+            std::copy_if(made.begin(), made.end(), std::back_inserter(left),
+                         [](const TrkDSMixerChannel* channel) { return channel != nullptr; });
+            EXPECT_EQ(mixer.Channels(), left);
+        }
+    }
 }
 
 TEST_F(ChannelLifecycleTest, DestroyingAChannelWhoseEndMessageIsQueuedIsSafe) {
