@@ -1,6 +1,8 @@
 // From the start of the program to its main window shown, with 100 bindings in Keys.txt
 // (goal <= 0.5 s), and what an idle channel costs in memory (goal <= 1 MB for a WAV file):
 // channels make their sound buffers on their first play, so an idle one holds its reader.
+// Then a key map of 100,000 lines bound in turn to 4 files, as a key map grown by mistake
+// may be: its window must show in at most 2 s, and close again without delay.
 //
 // Per format, 100 copies of a 5-second 48 kHz stereo file (longer than the decoded head a
 // reader keeps of a compressed file) are put in a program folder of their own and bound to
@@ -40,6 +42,9 @@ constexpr int kRate = 48000;
 constexpr double kFileSeconds = 5.0;
 constexpr double kStartGoalS = 0.5;
 constexpr double kChannelGoalMb = 1.0;
+constexpr int kLongKeyMapLines = 100000;
+constexpr int kLongKeyMapFiles = 4;
+constexpr double kLongKeyMapGoalS = 2.0;
 
 void WriteTone(const std::string& path, testkit::SoundFileType type) {
     std::vector<short> frames(2 * static_cast<std::size_t>(kFileSeconds * kRate));
@@ -50,18 +55,19 @@ void WriteTone(const std::string& path, testkit::SoundFileType type) {
     testkit::WriteSamples(path, type, 2, kRate, frames);
 }
 
-// A program folder whose Keys.txt binds `bindings` files of `format`.
-std::unique_ptr<QTemporaryDir> ProgramFolder(const testkit::NamedFileType& format, int bindings) {
+// A program folder whose Keys.txt has `lines` lines bound in turn to `files` files of `format`.
+std::unique_ptr<QTemporaryDir> ProgramFolder(const testkit::NamedFileType& format, int files,
+                                             int lines) {
     auto dir = std::make_unique<QTemporaryDir>();
     const std::string folder = dir->path().toStdString() + "/";
     const std::string original = folder + "original." + format.name;
     WriteTone(original, format.type);
+    auto name = [&](int file) { return "sound" + std::to_string(file) + "." + format.name; };
+    for (int i = 0; i < files; ++i) std::filesystem::copy_file(original, folder + name(i));
     std::string keys;
-    for (int i = 0; i < bindings; ++i) {
-        const std::string name = "sound" + std::to_string(i) + "." + format.name;
-        std::filesystem::copy_file(original, folder + name);
+    for (int i = 0; i < lines; ++i) {
         // Codes from 1 on: one binding per key code.
-        keys += std::to_string(i + 1) + ";" + name + "\r\n";
+        keys += std::to_string(i + 1) + ";" + name(i % files) + "\r\n";
     }
     std::FILE* file = std::fopen((folder + "Keys.txt").c_str(), "wb");
     std::fputs(keys.c_str(), file);
@@ -77,6 +83,7 @@ std::size_t HeapInUse() {
 struct Shown {
     double seconds;
     std::size_t heap;
+    double closeSeconds;
 };
 
 // Opens the main window on `folder`'s key map, waits until it is on screen, measures, closes.
@@ -90,16 +97,19 @@ Shown ShowWindow(const QTemporaryDir& folder, Clock::time_point since) {
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - since).count();
     const std::size_t heap = HeapInUse();
+    const auto closing = Clock::now();
     window.close();
-    return {seconds, heap};
+    return {seconds, heap, std::chrono::duration<double>(Clock::now() - closing).count()};
 }
 
 int Run(int argc, char** argv) {
     std::vector<std::unique_ptr<QTemporaryDir>> folders;
     for (const testkit::NamedFileType& format : testkit::kKitFileTypes) {
-        folders.push_back(ProgramFolder(format, kBindings));
+        folders.push_back(ProgramFolder(format, kBindings, kBindings));
     }
-    const auto empty = ProgramFolder(testkit::kKitFileTypes[0], 0);
+    const auto empty = ProgramFolder(testkit::kKitFileTypes[0], 0, 0);
+    const auto longKeyMap =
+        ProgramFolder(testkit::kKitFileTypes[0], kLongKeyMapFiles, kLongKeyMapLines);
 
     const auto start = Clock::now();
     rkAudioFileReadInitialize();
@@ -122,14 +132,18 @@ int Run(int argc, char** argv) {
         std::printf("%-5s window shown in %.3f s, %.3f MB per idle channel\n",
                     testkit::kKitFileTypes[i].name, shown.seconds, perChannel);
     }
+    const Shown longShown = ShowWindow(*longKeyMap, Clock::now());
+    std::printf("%d lines bound to %d files: window shown in %.3f s, closed in %.3f s\n",
+                kLongKeyMapLines, kLongKeyMapFiles, longShown.seconds, longShown.closeSeconds);
     rkDSMixerFinalize();
     rkAudioFileReadFinalize();
-    const bool met = first.seconds <= kStartGoalS && wavMb <= kChannelGoalMb;
+    const bool met = first.seconds <= kStartGoalS && wavMb <= kChannelGoalMb &&
+                     longShown.seconds <= kLongKeyMapGoalS;
     std::printf(
         "startup %.3f s with %d bindings (goal <= %.1f s), %.3f MB per idle WAV channel "
-        "(goal <= %.1f MB): %s\n",
-        first.seconds, kBindings, kStartGoalS, wavMb, kChannelGoalMb,
-        met ? "goals met" : "goals NOT met");
+        "(goal <= %.1f MB), %.3f s with %d lines (goal <= %.1f s): %s\n",
+        first.seconds, kBindings, kStartGoalS, wavMb, kChannelGoalMb, longShown.seconds,
+        kLongKeyMapLines, kLongKeyMapGoalS, met ? "goals met" : "goals NOT met");
     return met ? 0 : 1;
 }
 

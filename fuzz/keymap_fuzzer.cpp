@@ -1,12 +1,13 @@
-// The key map: Keys.txt's bytes split into a text list, the lookup of a key code and the split
-// of each line into its code and path. The first two bytes are the key code looked up, the
-// rest is the file. The text is handled in memory, as the list's file reads and writes hand it
-// over, so that millions of inputs take minutes.
+// The key map: Keys.txt's bytes split into a text list, the lookup of a key code (by a scan of
+// the lines and by their index) and the split of each line into its code and path. The first
+// two bytes are the key code looked up, the rest is the file. The text is handled in memory,
+// as the list's file reads and writes hand it over, so that millions of inputs take minutes.
 
 #include <cstdint>
 #include <string>
 
 #include "FuzzFile.h"
+#include "app/KeyLineIndex.h"
 #include "app/KeyMap.h"
 #include "app/uRotinas.h"
 #include "platform/text/TextList.h"
@@ -28,6 +29,11 @@ bool MatchesCode(const std::string& line, std::uint16_t keyCode) {
 
 void CheckLookup(const TStringList& keys, std::uint16_t keyCode) {
     const auto found = FindKeyLine(keys, keyCode);
+    const auto indexed = TKeyLineIndex(keys).Find(keyCode);
+    fuzz::Check(indexed.has_value() == found.has_value() &&
+                    (!found || (indexed->index == found->index &&
+                                indexed->upperPath == found->upperPath)),
+                "the index finds the line the scan finds");
     const int end = found ? found->index : keys.Count();
     fuzz::Check(end >= 0 && end <= keys.Count(), "the line found is a line of the list");
     for (int i = 0; i < end; ++i) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/KeyLineIndex.h"
 #include "app/KeyMap.h"
 #include "app/KitImport.h"
 #include "platform/text/TextList.h"
@@ -28,7 +29,8 @@ class KeyBindings : public QObject {
     KeyBindings(const KeyBindings&) = delete;
     KeyBindings& operator=(const KeyBindings&) = delete;
 
-    // The lines as Keys.txt holds them, and the channels made for them.
+    // The lines as Keys.txt holds them, and the channels made for them: one for each path in
+    // upper case whose file exists, which every line of that path plays.
     const TStringList& Lines() const { return lines_; }
     const TChannelList& Channels() const { return channels_; }
 
@@ -38,20 +40,21 @@ class KeyBindings : public QObject {
     // upper case; nullptr when no line or no channel has it.
     TrkDSMixerChannel* ChannelOfKey(std::uint16_t keyCode) const;
 
-    // Reads Keys.txt (LoadKeyMap's rules and errors), then makes each line's channel in turn.
-    // The channels stop at the first file that exists but cannot be played: its error passes
-    // on and the lines after it stay without channels.
+    // Reads Keys.txt (LoadKeyMap's rules and errors), then makes the channel of each path in
+    // turn. A path named by several lines is looked at once, so a missing file is reported
+    // once. The channels stop at the first file that exists but cannot be played: its error
+    // passes on and the lines after it stay without channels.
     void Load();
 
     // Binds `code` (a key code in decimal) to `path` (as typed): replaces the first line whose
     // code part is `code`, byte for byte, and gives the line's sound its new file, or appends
     // a line and its channel; then writes Keys.txt. Errors of the channel and of the write
-    // pass on; a new line whose channel cannot be made is not appended.
+    // pass on; a line whose new channel cannot be made is neither appended nor replaced.
     void Store(const std::string& code, const std::string& path);
 
-    // Removes line `index` and writes Keys.txt, then frees the channels of its path when no
-    // line plays that file any more. A failed write passes on with the line already gone and
-    // the channels kept.
+    // Removes line `index` and writes Keys.txt, then frees the channel of its path when no
+    // line plays that file any more. A failed write passes on with the line and its channel
+    // kept.
     void Delete(int index);
 
     // Binds a kit's sounds (app/KitImport.h): Keys.txt written once, every key playing at once.
@@ -66,17 +69,20 @@ class KeyBindings : public QObject {
     void Changed();
 
   private:
-    // Makes the channel of a line whose file exists and appends it to Channels, or shows the
-    // missing-file box. A file that exists but cannot be played raises the channel's error;
-    // no channel is left behind then.
-    void CreateChannel(const std::string& path);
+    // Gives `path` (as typed) a channel: the one its path in upper case has, else a new one
+    // appended to Channels; or shows the missing-file box. A file that exists but cannot be
+    // played raises the channel's error; no channel is left behind then.
+    void EnsureChannel(const std::string& path);
     template <class TChange>
     void Change(TChange&& change);
     void FreeChannels();
     int LineOfCode(const std::string& code) const;
+    void Replace(int index, const std::string& line);
     void RebindChannel(int line, const std::string& oldPath, const std::string& path);
+    void Reopen(TrkDSMixerChannel& channel, const std::string& oldPath, const std::string& path);
 
     TrkDSMixer& mixer_;
     TStringList lines_;
     TChannelList channels_;  // owned
+    TKeyLineIndex index_;    // of lines_, built again after each change
 };

@@ -48,12 +48,9 @@ std::string UpperPathOf(std::string_view line);
 // The lines of `keys` other than line `except` whose path is `upperPath`.
 int LinesWithPath(const TStringList& keys, const std::string& upperPath, int except = -1);
 
-// The channels whose FileName is `upperPath`.
-int ChannelsWithPath(const TChannelList& channels, const std::string& upperPath);
-
-// Frees the last `count` channels of `upperPath` and takes them out of `channels`; a key finds
-// its channel by path, so which of them go makes no difference.
-void ReleaseChannels(TChannelList& channels, const std::string& upperPath, int count);
+// Frees the channel whose FileName is `upperPath`, the one its lines share, and takes it out of
+// `channels`; nothing when there is none.
+void ReleaseChannel(TChannelList& channels, const std::string& upperPath);
 
 // The key map line of a key code and its path in upper case, which is its channel's FileName.
 struct TKeyLine {

@@ -6,18 +6,12 @@
 #include "app/KeyMap.h"
 #include "engine/TrkDSMixerChannel.h"
 
-int ChannelsWithPath(const TChannelList& channels, const std::string& upperPath) {
-    return static_cast<int>(std::count_if(
-        channels.begin(), channels.end(),
-        [&](const TrkDSMixerChannel* channel) { return channel->FileName() == upperPath; }));
-}
-
-void ReleaseChannels(TChannelList& channels, const std::string& upperPath, int count) {
-    for (auto it = channels.end(); count > 0 && it != channels.begin();) {
-        --it;
-        if ((*it)->FileName() != upperPath) continue;
-        delete *it;
-        it = channels.erase(it);
-        --count;
-    }
+void ReleaseChannel(TChannelList& channels, const std::string& upperPath) {
+    const auto found =
+        std::find_if(channels.begin(), channels.end(), [&](const TrkDSMixerChannel* channel) {
+            return channel->FileName() == upperPath;
+        });
+    if (found == channels.end()) return;
+    delete *found;
+    channels.erase(found);
 }

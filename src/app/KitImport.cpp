@@ -1,8 +1,10 @@
 #include "app/KitImport.h"
 
 #include <set>
+#include <unordered_set>
 
 #include "app/uRotinas.h"
+#include "engine/TrkDSMixerChannel.h"
 
 namespace {
 
@@ -37,15 +39,25 @@ std::vector<std::string> ChangedPaths(const TStringList& old,
     return paths;
 }
 
-// As at start-up, each line of the path gets a channel of its own, and no channel is left
-// that no line needs.
-void MatchChannelsToLines(const TStringList& keys, TChannelList& channels, const std::string& path,
-                          const CreateChannelFn& createChannel) {
+// The paths the lines name, in upper case: gathered once, so the import takes time linear in
+// the lines however many files they name.
+std::unordered_set<std::string> PathsOfLines(const TStringList& keys) {
+    std::unordered_set<std::string> paths;
+    for (int i = 0; i < keys.Count(); ++i) paths.insert(UpperPathOf(keys[i]));
+    return paths;
+}
+
+// As at start-up, a path that lines name has one channel, which they share, and no channel is
+// left that no line needs.
+void MatchChannelToLines(const std::unordered_set<std::string>& pathsOfLines,
+                         TChannelList& channels, const std::string& path,
+                         const CreateChannelFn& createChannel) {
     const std::string upperPath = LocaleUpperCase(path);
-    const int lines = LinesWithPath(keys, upperPath);
-    const int made = ChannelsWithPath(channels, upperPath);
-    ReleaseChannels(channels, upperPath, made - lines);
-    for (int i = made; i < lines; ++i) createChannel(path);
+    if (!pathsOfLines.contains(upperPath)) {
+        ReleaseChannel(channels, upperPath);
+    } else if (FindChannel(channels, upperPath) == nullptr) {
+        createChannel(path);
+    }
 }
 
 }  // namespace
@@ -60,7 +72,8 @@ void ImportKit(TStringList& keys, TChannelList& channels, const std::vector<KitB
         keys = old;
         throw;
     }
+    const auto pathsOfLines = PathsOfLines(keys);
     for (const std::string& path : ChangedPaths(old, bindings)) {
-        MatchChannelsToLines(keys, channels, path, createChannel);
+        MatchChannelToLines(pathsOfLines, channels, path, createChannel);
     }
 }

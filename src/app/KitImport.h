@@ -1,8 +1,9 @@
 #pragma once
 // Binding a kit's sounds to their keys in the key map: its lines changed, Keys.txt written
-// once, and then, as at start-up, one channel for each line of every file the import touched:
-// the channels of sounds no key plays any more released, one made for each new line, so every
-// key plays at once. KeyBindings::ApplyKit runs it on the key map's own lists.
+// once, and then, as at start-up, one channel for every file the import touched that lines
+// still name, which they share: the channels of sounds no key plays any more released, one
+// made for each new file, so every key plays at once. KeyBindings::ApplyKit runs it on the
+// key map's own lists.
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +22,8 @@ enum class KitImportMode {
     Append,   // the kit's keys are bound anew, every other binding kept
 };
 
-// Makes the channel of a key map line's path and appends it to the channels.
+// Makes the channel of a key map line's path, which has none yet, and appends it to the
+// channels.
 using CreateChannelFn = std::function<void(const std::string& path)>;
 
 // Raises the key map's write error with `keys` as they were and nothing else changed, or the

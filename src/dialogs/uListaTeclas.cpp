@@ -166,11 +166,11 @@ void TFrmListaTeclas::Deletarselecionado1Click() {
     UpdateMenuStates();
 }
 
-// When Keys.txt cannot be written, the error stops the deletion with the item and the line
-// already gone.
+// When Keys.txt cannot be written, the error stops the deletion with the item and its line
+// kept, as the file keeps it.
 void TFrmListaTeclas::DeleteBinding(int index) {
-    delete FlatListBox1->takeItem(index);
     bindings_.Delete(index);
+    delete FlatListBox1->takeItem(index);
 }
 
 void TFrmListaTeclas::Copiarnomedoarquivo1Click() {

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "app/KeyLineIndex.h"
 #include "app/uRotinas.h"
 #include "platform/system/SysUtils.h"
 #include "support/hostile_file.h"
@@ -35,15 +36,20 @@ void PrintTo(const LookupCase& c, std::ostream* out) {
 
 class KeyLookup : public testing::TestWithParam<LookupCase> {};
 
+// The scan of the lines and the index built from them give the same answers.
 TEST_P(KeyLookup, FindsFirstLineWithCode) {
     const LookupCase& c = GetParam();
-    const auto found = FindKeyLine(ListOf(c.lines), c.keyCode);
-    if (c.index < 0) {
-        EXPECT_FALSE(found) << "found line " << found->index;
-    } else {
-        ASSERT_TRUE(found);
-        EXPECT_EQ(found->index, c.index);
-        EXPECT_EQ(found->upperPath, c.upperPath);
+    const TStringList keys = ListOf(c.lines);
+    for (const auto& [how, found] : {std::pair{"scan", FindKeyLine(keys, c.keyCode)},
+                                     std::pair{"index", TKeyLineIndex(keys).Find(c.keyCode)}}) {
+        SCOPED_TRACE(how);
+        if (c.index < 0) {
+            EXPECT_FALSE(found) << "found line " << found->index;
+        } else {
+            ASSERT_TRUE(found);
+            EXPECT_EQ(found->index, c.index);
+            EXPECT_EQ(found->upperPath, c.upperPath);
+        }
     }
 }
 

@@ -36,7 +36,8 @@ class KitImport : public testing::TestWithParam<ImportCase> {
         }
         for (const std::string& line : GetParam().lines) {
             keys.Add(InFolder(line));
-            MakeChannel(std::string(KeyPathText(InFolder(line))));
+            const std::string path(KeyPathText(InFolder(line)));
+            if (FindChannel(channels, LocaleUpperCase(path)) == nullptr) MakeChannel(path);
         }
     }
 
@@ -50,7 +51,7 @@ class KitImport : public testing::TestWithParam<ImportCase> {
                rig.Folder().File(std::string(KeyPathText(line)));
     }
 
-    // As the main window makes a line's channel.
+    // As the main window makes the channel of a path that has none.
     void MakeChannel(const std::string& path) {
         auto channel = std::make_unique<TrkDSMixerChannel>(&rig.Mixer());
         channel->SetFileName(LocaleUpperCase(path), path);
@@ -78,13 +79,14 @@ class KitImport : public testing::TestWithParam<ImportCase> {
         return files;
     }
 
-    // A channel for every line of the key map, none for anything else.
+    // One channel for every path of the key map, none for anything else.
     std::vector<std::string> PathsOfLines() const {
         std::vector<std::string> paths;
         for (int i = 0; i < keys.Count(); ++i) {
             paths.push_back(LocaleUpperCase(std::string(KeyPathText(keys[i]))));
         }
         std::sort(paths.begin(), paths.end());
+        paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
         return paths;
     }
 
@@ -131,12 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
                                KitImportMode::Append,
                                {"68;sn.wav", "70;d.wav"},
                                {"sn.wav"}},
-                    ImportCase{"ReplaceMakesAChannelForEachLineOfAFile",
+                    ImportCase{"ReplaceSharesTheChannelOfAFileAmongItsLines",
                                {"65;k.wav"},
                                {{32, "k.wav"}, {83, "k.wav"}},
                                KitImportMode::Replace,
                                {"32;k.wav", "83;k.wav"},
-                               {"k.wav"}},
+                               {}},
                     ImportCase{"AppendOfTheSameKitChangesNothing",
                                {"32;k.wav", "68;sn.wav"},
                                {{32, "k.wav"}, {68, "sn.wav"}},

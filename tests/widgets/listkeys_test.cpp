@@ -370,12 +370,12 @@ class ListKeysTest : public QObject {
     void channelOfAPathStaysWhileAnotherLineUsesIt() {
         Stage stage;
         const Sound a = stage.WriteSound("a.wav", 1);
-        stage.Open({"65;a.wav", "66;a.wav"});  // one file, two channels made at start-up
-        QCOMPARE(ChannelFileNames(stage.Window()), (QStringList{"A.WAV", "A.WAV"}));
+        stage.Open({"65;a.wav", "66;a.wav"});  // one file, one channel the lines share
+        QCOMPARE(ChannelFileNames(stage.Window()), (QStringList{"A.WAV"}));
 
         SelectItems(stage.Dialog(), {0});
         stage.Dialog().Deletarselecionado1->trigger();
-        QCOMPARE(stage.Bindings().Channels().size(), 2u);
+        QCOMPARE(stage.Bindings().Channels().size(), 1u);
         QVERIFY(stage.PlayKey(66));
         QVERIFY(Holds(stage.Render(kBlock), a));
 
@@ -404,11 +404,12 @@ class ListKeysTest : public QObject {
         const MessageBoxRecorder::Box& box = stage.Boxes().Boxes()[0];
         QCOMPARE(box.caption, QStringLiteral("Batukey"));
         QVERIFY2(box.text.contains(QString::fromStdString(keys)), qPrintable(box.text));
-        // The last item and its line went; the deletion stopped before anything else.
-        QCOMPARE(ItemTexts(dialog), QStringList{"65 {A} a.wav"});
-        QCOMPARE(stage.Bindings().Lines().Count(), 1);
+        // The deletion stopped at its first line, which stays with its item, as in the file.
+        QCOMPARE(ItemTexts(dialog), (QStringList{"65 {A} a.wav", "66 {B} b.wav"}));
+        QCOMPARE(stage.Bindings().Lines().Count(), 2);
         QCOMPARE(stage.Bindings().Channels().size(), 2u);
         QVERIFY(dialog.FlatListBox1->item(0)->isSelected());
+        QVERIFY(dialog.FlatListBox1->item(1)->isSelected());
         QCOMPARE(MenuStates(dialog), kEnabled);
     }
 

@@ -636,10 +636,9 @@ class SetKeyTest : public QObject {
         const auto a = stage.Sound("a.wav");
         const auto b = stage.Sound("b.wav");
         TFrmSetKey& dialog = stage.Start();
-        QCOMPARE(stage.Bindings().Channels().size(), 2u);
+        QCOMPARE(stage.Bindings().Channels().size(), 1u);  // the two keys share a.wav's
         BindA(dialog, QStringLiteral("b.wav"));
-        QCOMPARE(stage.Bindings().Channels().size(),
-                 2u);  // one of a.wav's two channels was reopened
+        QCOMPARE(stage.Bindings().Channels().size(), 2u);  // a.wav's stays with 66
         QVERIFY(stage.Plays(65, b));
         QVERIFY(stage.Plays(66, a));
     }
