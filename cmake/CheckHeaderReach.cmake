@@ -1,8 +1,8 @@
 # Fails when a source of a library reaches a header it must not: one of the project's outside
-# `ALLOWED_DIR` (when given), or one whose path matches `FORBIDDEN` (a regular expression).
-# Run by the build (cmake/HeaderReach.cmake):
+# `ALLOWED_DIR` (when given), or one whose path matches `FORBIDDEN` and not `EXCEPT` (regular
+# expressions). Run by the build (cmake/HeaderReach.cmake):
 #   cmake -DCXX=... -DSOURCE_ROOT=... [-DINCLUDE_DIRS=a|b] [-DALLOWED_DIR=...] [-DFORBIDDEN=...]
-#         -DSTAMP=... -DSOURCES=a.cpp;b.cpp -P CheckHeaderReach.cmake
+#         [-DEXCEPT=...] -DSTAMP=... -DSOURCES=a.cpp;b.cpp -P CheckHeaderReach.cmake
 set(include_flags -I${SOURCE_ROOT})
 string(REPLACE "|" ";" include_dirs "${INCLUDE_DIRS}")
 foreach(dir IN LISTS include_dirs)
@@ -16,7 +16,7 @@ foreach(source IN LISTS SOURCES)
   endif()
   string(REGEX REPLACE "[ \\\\\n]+" ";" deps "${deps}")
   foreach(header IN LISTS deps)
-    if(FORBIDDEN AND header MATCHES "${FORBIDDEN}")
+    if(FORBIDDEN AND header MATCHES "${FORBIDDEN}" AND NOT (EXCEPT AND header MATCHES "${EXCEPT}"))
       message(FATAL_ERROR "${source} reaches ${header}")
     endif()
     if(ALLOWED_DIR AND header MATCHES "^${SOURCE_ROOT}/" AND NOT header MATCHES "^${ALLOWED_DIR}/")

@@ -5,8 +5,6 @@
 #include "app/uRotinas.h"
 #include "platform/text/IniFile.h"
 
-TKitTexts KitTexts;
-
 namespace {
 
 struct KitText {
@@ -38,8 +36,10 @@ const std::array<KitText, 16> kKitTexts{{
 
 }  // namespace
 
-void ReadKitTexts(const TIniFile& languageFile) {
+TKitTexts ReadKitTexts(const TIniFile& languageFile) {
+    TKitTexts texts;
     for (const KitText& text : kKitTexts) {
-        KitTexts.*text.value = languageFile.ReadString(StringsSection, text.key, text.defaultValue);
+        texts.*text.value = languageFile.ReadString(StringsSection, text.key, text.defaultValue);
     }
+    return texts;
 }

@@ -25,8 +25,6 @@ struct TKitTexts {
     std::string nothingPlays;
 };
 
-extern TKitTexts KitTexts;
-
-// Sets every kit text from the section Strings of `languageFile`, its default where the key is
-// missing.
-void ReadKitTexts(const TIniFile& languageFile);
+// Every kit text from the section Strings of `languageFile`, its default where the key is
+// missing. The program's own are KitTexts (app/uRotinas.h).
+TKitTexts ReadKitTexts(const TIniFile& languageFile);

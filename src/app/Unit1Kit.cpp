@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/DialogInputs.h"
 #include "app/KitTexts.h"
 #include "app/TApplication.h"
 #include "app/Unit1.h"
@@ -51,7 +52,8 @@ void TFrmCenter::AbrirKit1Click() {
 void TFrmCenter::OpenKit(const std::string& path) {
     try {
         const kits::Kit kit = kits::ReadKit(path);
-        TFrmKitPreview dialog(*suiFrmCenter, kit.name, kits::PlanKit(kit), this);
+        TFrmKitPreview dialog(*suiFrmCenter, kit.name, kits::PlanKit(kit), ProgramDialogInputs(),
+                              this);
         if (dialog.exec() != QDialog::Accepted || !dialog.Mode()) return;
         bindings_.ApplyKit(dialog.Bindings(), *dialog.Mode());
     } catch (const kits::KitError& error) {

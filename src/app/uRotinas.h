@@ -2,12 +2,13 @@
 // Settings, runtime texts and the shared helpers of the application shell. Everything here is
 // process-wide and used on the user-interface thread only.
 
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
+
+// TryStrToInt and IsInteger, the rules by which key codes and settings are read.
+#include "app/IntegerText.h"
 
 class TIniFile;
+struct TKitTexts;
 
 // Fixed names: the key map file in the user's folder, the language files' section and the
 // settings file's section.
@@ -61,6 +62,8 @@ extern std::string REC_OPEN_FOLDER;
 // Why a file the program reads (key map, settings, language, kit) is refused unread.
 extern std::string STR_FILE_NOT_REGULAR;
 extern std::string STR_FILE_TOO_LARGE;
+// The texts of opening a kit (app/KitTexts.h).
+extern TKitTexts KitTexts;
 
 // REC_LOST for a recording that lost `seconds`: the seconds with one decimal, written with
 // REC_DECIMAL_POINT ("A gravação perdeu 0,4 s: ...").
@@ -82,14 +85,6 @@ void SaveSettings();
 // Sets every runtime text from the section Strings of `languageFile`, each text's default
 // where a key is missing, and hands the file refusal texts to the file reader.
 void ReadRuntimeTexts(const TIniFile& languageFile);
-
-// The value of `text` as a 32-bit signed integer: optional leading spaces, then either an
-// optional sign and decimal digits, or a hexadecimal prefix ($, x, X, 0x, 0X) and one to
-// eight hexadecimal digits taken as a signed 32-bit value. Nothing may follow the digits.
-std::optional<std::int32_t> TryStrToInt(std::string_view text);
-
-// True when TryStrToInt converts `text`.
-bool IsInteger(std::string_view text);
 
 // `text` in upper or lower case by the rules of the system's locale. Bytes that are not UTF-8
 // are kept, only their ASCII letters changing case, so no path is lost in the conversion.

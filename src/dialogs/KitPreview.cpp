@@ -8,8 +8,7 @@
 #include <QTableWidget>
 #include <set>
 
-#include "app/KitTexts.h"
-#include "app/uRotinas.h"
+#include "app/DialogInputs.h"
 #include "platform/gui/DialogLook.h"
 #include "platform/gui/FlatButton.h"
 #include "platform/gui/PlainLabel.h"
@@ -40,11 +39,12 @@ QString KeyText(std::uint16_t key) {
     return QString::number(key);
 }
 
-QString FileText(const kits::KitRow& row) {
+// A sound that does not play says why: `missing` when its file is not there.
+QString FileText(const kits::KitRow& row, const std::string& missing) {
     const QString file = Text(row.sound.file);
     switch (row.state) {
         case kits::SoundState::Missing:
-            return file + " (" + Text(STR_FILE_NOTFOUND) + ")";
+            return file + " (" + Text(missing) + ")";
         case kits::SoundState::Refused:
             return file + " (" + Text(row.reason) + ")";
         case kits::SoundState::Plays:
@@ -63,8 +63,9 @@ QTableWidgetItem* ReadOnlyItem(const QString& text) {
 }  // namespace
 
 TFrmKitPreview::TFrmKitPreview(const platform::SkinnedFrame& mainFrame, const std::string& kitName,
-                               std::vector<kits::KitRow> rows, QWidget* parent)
-    : QDialog(parent), rows_(std::move(rows)) {
+                               std::vector<kits::KitRow> rows, const TDialogInputs& inputs,
+                               QWidget* parent)
+    : QDialog(parent), inputs_(inputs), rows_(std::move(rows)) {
     CreateComponents(mainFrame, kitName);
     FillTable();
     UpdateButtons();
@@ -77,10 +78,10 @@ void TFrmKitPreview::CreateComponents(const platform::SkinnedFrame& mainFrame,
     suiFrmKit = new platform::SkinnedFrame(this);
     suiFrmKit->setObjectName(QStringLiteral("suiFrmKit"));
     platform::CopyDialogTitleBar(*suiFrmKit, mainFrame);
-    suiFrmKit->SetCaption(Text(KitTexts.title + ": " + kitName));
+    suiFrmKit->SetCaption(Text(inputs_.KitTexts.title + ": " + kitName));
     connect(suiFrmKit, &platform::SkinnedFrame::CloseRequested, this, &QDialog::reject);
     CreateTable();
-    LBL_Desc = new platform::PlainLabel(Text(KitTexts.description), suiFrmKit);
+    LBL_Desc = new platform::PlainLabel(Text(inputs_.KitTexts.description), suiFrmKit);
     LBL_Desc->setObjectName(QStringLiteral("LBL_Desc"));
     LBL_Desc->move(kDescPlace);
     LBL_Desc->SetWrapWidth(kTableGeometry.width());
@@ -92,8 +93,9 @@ void TFrmKitPreview::CreateTable() {
     Table->setObjectName(QStringLiteral("Table"));
     Table->setGeometry(kTableGeometry);
     Table->setStyleSheet(QStringLiteral("QTableWidget { border: 1px solid rgb(106, 106, 106); }"));
-    Table->setHorizontalHeaderLabels(
-        {Text(KitTexts.keyColumn), Text(KitTexts.soundColumn), Text(KitTexts.fileColumn)});
+    Table->setHorizontalHeaderLabels({Text(inputs_.KitTexts.keyColumn),
+                                      Text(inputs_.KitTexts.soundColumn),
+                                      Text(inputs_.KitTexts.fileColumn)});
     Table->verticalHeader()->hide();
     Table->verticalHeader()->setDefaultSectionSize(kRowHeight);
     Table->setColumnWidth(kKeyColumn, kKeyColumnWidth);
@@ -108,13 +110,13 @@ void TFrmKitPreview::CreateTable() {
 }
 
 void TFrmKitPreview::CreateButtons() {
-    BtnRemover = AddButton("BtnRemover", KitTexts.drop, kTableGeometry.left());
+    BtnRemover = AddButton("BtnRemover", inputs_.KitTexts.drop, kTableGeometry.left());
     const int right = kTableGeometry.right() + 1;
-    BtnCancelar = AddButton("BtnCancelar", KitTexts.cancel, right - kButtonSize.width());
+    BtnCancelar = AddButton("BtnCancelar", inputs_.KitTexts.cancel, right - kButtonSize.width());
     BtnAcrescentar =
-        AddButton("BtnAcrescentar", KitTexts.append, right - 2 * kButtonSize.width() - 8);
+        AddButton("BtnAcrescentar", inputs_.KitTexts.append, right - 2 * kButtonSize.width() - 8);
     BtnSubstituir =
-        AddButton("BtnSubstituir", KitTexts.replace, right - 3 * kButtonSize.width() - 16);
+        AddButton("BtnSubstituir", inputs_.KitTexts.replace, right - 3 * kButtonSize.width() - 16);
     connect(BtnRemover, &platform::FlatButton::clicked, this, &TFrmKitPreview::BtnRemoverClick);
     connect(BtnSubstituir, &platform::FlatButton::clicked, this,
             &TFrmKitPreview::BtnSubstituirClick);
@@ -137,7 +139,7 @@ void TFrmKitPreview::FillTable() {
         const kits::KitRow& kitRow = rows_[static_cast<std::size_t>(row)];
         Table->setItem(row, kKeyColumn, ReadOnlyItem(QString()));
         Table->setItem(row, kSoundColumn, ReadOnlyItem(Text(kitRow.sound.name)));
-        Table->setItem(row, kFileColumn, ReadOnlyItem(FileText(kitRow)));
+        Table->setItem(row, kFileColumn, ReadOnlyItem(FileText(kitRow, inputs_.STR_FILE_NOTFOUND)));
         if (kitRow.state != kits::SoundState::Plays) {
             for (int column : {kKeyColumn, kSoundColumn, kFileColumn}) {
                 Table->item(row, column)->setForeground(kNotPlayingColor);
@@ -149,9 +151,9 @@ void TFrmKitPreview::FillTable() {
 
 void TFrmKitPreview::ShowKey(int row) {
     const kits::KitRow& kitRow = rows_[static_cast<std::size_t>(row)];
-    QString text = Text(KitTexts.notPlayable);
+    QString text = Text(inputs_.KitTexts.notPlayable);
     if (kitRow.state == kits::SoundState::Plays) {
-        text = kitRow.key != 0 ? KeyText(kitRow.key) : Text(KitTexts.noKey);
+        text = kitRow.key != 0 ? KeyText(kitRow.key) : Text(inputs_.KitTexts.noKey);
     }
     Table->item(row, kKeyColumn)->setText(text);
     Table->item(row, kKeyColumn)->setBackground(QBrush());
@@ -184,7 +186,7 @@ void TFrmKitPreview::TableCellClicked(int row, int column) {
 void TFrmKitPreview::BeginKeyCapture(int row) {
     capturingRow_ = row;
     QTableWidgetItem* item = Table->item(row, kKeyColumn);
-    item->setText(Text(KitTexts.pressKey));
+    item->setText(Text(inputs_.KitTexts.pressKey));
     item->setBackground(QApplication::palette().color(QPalette::Highlight));
 }
 

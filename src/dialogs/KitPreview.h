@@ -16,6 +16,7 @@
 #include "kits/KitPlan.h"
 
 class QTableWidget;
+struct TDialogInputs;
 namespace platform {
 class FlatButton;
 class PlainLabel;
@@ -28,9 +29,11 @@ class TFrmKitPreview : public QDialog {
     // Columns of the table.
     enum Column { kKeyColumn, kSoundColumn, kFileColumn };
 
-    // Takes its title bar from `mainFrame`, the main window's skinned frame.
+    // Takes its title bar from `mainFrame`, the main window's skinned frame, and its texts from
+    // `inputs`.
     TFrmKitPreview(const platform::SkinnedFrame& mainFrame, const std::string& kitName,
-                   std::vector<kits::KitRow> rows, QWidget* parent = nullptr);
+                   std::vector<kits::KitRow> rows, const TDialogInputs& inputs,
+                   QWidget* parent = nullptr);
 
     // The mode chosen; nothing when the dialog was cancelled.
     std::optional<KitImportMode> Mode() const { return mode_; }
@@ -70,6 +73,7 @@ class TFrmKitPreview : public QDialog {
     void Choose(KitImportMode mode);
     void UpdateButtons();
 
+    const TDialogInputs& inputs_;
     std::vector<kits::KitRow> rows_;  // one per table row
     std::optional<KitImportMode> mode_;
     int capturingRow_ = -1;

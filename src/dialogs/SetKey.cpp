@@ -11,7 +11,6 @@
 
 #include "app/KeyBindings.h"
 #include "app/TApplication.h"
-#include "app/uRotinas.h"
 #include "dialogs/SetKeyEdit.h"
 #include "platform/gui/FlatButton.h"
 #include "platform/gui/FlatPanel.h"
@@ -40,10 +39,6 @@ bool SoundFileExists(const std::string& path) {
     return std::filesystem::is_regular_file(path, error);
 }
 
-void ShowError(const std::string& text) {
-    platform::Service<platform::MessageBox>::Get().ShowError(Text(STR_ERROR), Text(text));
-}
-
 // The folder part of a path, with its trailing separator.
 std::string FolderOf(const std::string& path) {
     return path.substr(0, path.rfind('/') + 1);
@@ -52,14 +47,15 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 TFrmSetKey::TFrmSetKey(KeyBindings& bindings, const platform::SkinnedFrame& mainFrame,
-                       QWidget* parent)
-    : QDialog(parent), bindings_(bindings) {
+                       const TDialogInputs& inputs, QWidget* parent)
+    : QDialog(parent), bindings_(bindings), inputs_(inputs) {
     CreateComponents(mainFrame);
     FormCreate();
 }
 
 void TFrmSetKey::FormCreate() {
-    OpenDialog1.SetInitialDir(Text(OpenWaveDir.empty() ? AppPath : OpenWaveDir));
+    OpenDialog1.SetInitialDir(
+        Text(inputs_.OpenWaveDir.empty() ? inputs_.AppPath : inputs_.OpenWaveDir));
 }
 
 void TFrmSetKey::Edit_KeyFileChange() {
@@ -73,7 +69,7 @@ void TFrmSetKey::PanelTeclaClick() {
 void TFrmSetKey::BeginKeyCapture() {
     capturing_ = true;
     PanelTecla->setCursor(Qt::BusyCursor);
-    PanelTecla->SetCaption(Text(SET_PANEL_SETKEY2));
+    PanelTecla->SetCaption(Text(inputs_.SET_PANEL_SETKEY2));
     SetKeyPanelColors(HighlightColor(), Qt::white);
     LBL_KeySound->clear();
     Edit_KeyFile->setReadOnly(true);
@@ -86,7 +82,7 @@ void TFrmSetKey::BeginKeyCapture() {
 
 void TFrmSetKey::EndKeyCapture() {
     capturing_ = false;
-    PanelTecla->SetCaption(Text(SET_PANEL_SETKEY1));
+    PanelTecla->SetCaption(Text(inputs_.SET_PANEL_SETKEY1));
     PanelTecla->setCursor(Qt::ArrowCursor);
     SetKeyPanelColors(ButtonFaceColor(), Qt::black);
     Edit_KeyFile->setReadOnly(false);
@@ -208,8 +204,8 @@ void TFrmSetKey::ImgAbreArqClick() {
     const auto chosen = OpenDialog1.Execute(this);
     if (!chosen) return;
     Edit_KeyFile->setText(*chosen);
-    OpenWaveDir = FolderOf(chosen->toStdString());
-    OpenDialog1.SetInitialDir(Text(OpenWaveDir));
+    inputs_.OpenWaveDir = FolderOf(chosen->toStdString());
+    OpenDialog1.SetInitialDir(Text(inputs_.OpenWaveDir));
     if (focusWidget() != Edit_KeyFile) Edit_KeyFile->setFocus();
     Edit_KeyFile->end(false);
 }
@@ -224,33 +220,37 @@ void TFrmSetKey::ImgTocaSomClick() {
 
 void TFrmSetKey::BtnCriarClick() {
     if (!CheckBinding()) return;
-    suiFrmSetKey->SetCaption(Text(STR_CREATING_CHANNEL));
+    suiFrmSetKey->SetCaption(Text(inputs_.STR_CREATING_CHANNEL));
     // Paints the new title; the user's input waits, so no second Criar starts meanwhile.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // The error is reported here: unwound through Qt's event delivery it would leak Qt's event.
     try {
         bindings_.Store(Edit_KeyCode->text().toStdString(), Edit_KeyFile->text().toStdString());
     } catch (const std::exception& error) {
-        suiFrmSetKey->SetCaption(Text(SET_SETKEY));
+        suiFrmSetKey->SetCaption(Text(inputs_.SET_SETKEY));
         ShowException(error);
         return;
     }
     ClearFields();
-    suiFrmSetKey->SetCaption(Text(SET_SETKEY));
+    suiFrmSetKey->SetCaption(Text(inputs_.SET_SETKEY));
     Edit_KeyFile->setFocus();
 }
 
 // A file at the path and a captured key; otherwise the user is told what is missing.
 bool TFrmSetKey::CheckBinding() {
     if (!SoundFileExists(ResolveKeyPath(Edit_KeyFile->text().toStdString()))) {
-        ShowError(STR_FILE_NOTFOUND);
+        ShowError(inputs_.STR_FILE_NOTFOUND);
         return false;
     }
     if (Edit_KeyCode->text().isEmpty()) {
-        ShowError(STR_DEFINE_KEY);
+        ShowError(inputs_.STR_DEFINE_KEY);
         return false;
     }
     return true;
+}
+
+void TFrmSetKey::ShowError(const std::string& text) const {
+    platform::Service<platform::MessageBox>::Get().ShowError(Text(inputs_.STR_ERROR), Text(text));
 }
 
 // ---- closing ----

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "app/DialogInputs.h"
 #include "platform/gui/OpenFileDialog.h"
 
 class QLabel;
@@ -31,9 +32,10 @@ class TFrmSetKey : public QDialog {
     Q_OBJECT
   public:
     // Stores what Criar confirms in `bindings`; takes its title bar from `mainFrame`, the main
-    // window's skinned frame.
+    // window's skinned frame; shows the texts of `inputs` and browses from its folders,
+    // keeping the folder of the file picked there.
     TFrmSetKey(KeyBindings& bindings, const platform::SkinnedFrame& mainFrame,
-               QWidget* parent = nullptr);
+               const TDialogInputs& inputs = ProgramDialogInputs(), QWidget* parent = nullptr);
     // The dialog waits for the key to bind: the panel blinks and the path cannot be edited.
     void BeginKeyCapture();
     void EndKeyCapture();
@@ -110,8 +112,10 @@ class TFrmSetKey : public QDialog {
     void FocusKeyFile();
     void ClearFields();
     bool CheckBinding();
+    void ShowError(const std::string& text) const;
 
     KeyBindings& bindings_;
+    const TDialogInputs& inputs_;
     bool capturing_ = false;
     // Kept with the timer and never reset: the next capture blinks on from where this one
     // stopped.

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "app/IntegerText.h"
 #include "app/KeyMap.h"
-#include "app/uRotinas.h"
 #include "platform/gui/VirtualKeys.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 
+#include "app/DialogInputs.h"
 #include "app/KeyMap.h"
 #include "app/Unit1.h"
 #include "dialogs/KitPreview.h"
@@ -19,6 +20,7 @@
 #include "mainwindow_fixture.h"
 #include "platform/gui/FlatButton.h"
 #include "platform/gui/OpenFilePrompt.h"
+#include "platform/gui/PlainLabel.h"
 #include "platform/gui/SkinnedFrame.h"
 #include "platform/preview/WavePreview.h"
 #include "support/message_box_recorder.h"
@@ -266,6 +268,61 @@ class KitTest : public QObject {
                  qPrintable(text));
         QCOMPARE(stage.Keys(), keys);
         QCOMPARE(stage.Window().Bindings().Channels().size(), 2u);
+    }
+
+    // Every text the kit dialog shows is one it was handed.
+    void kitDialogShowsTheTextsItIsHanded() {
+        Stage stage;
+        TKitTexts kit;
+        kit.title = "Kit novo";
+        kit.description = "Escolha";
+        kit.keyColumn = "K";
+        kit.soundColumn = "S";
+        kit.fileColumn = "F";
+        kit.notPlayable = "mudo";
+        kit.noKey = "livre";
+        kit.pressKey = "Tecle";
+        kit.replace = "Trocar";
+        kit.append = "Somar";
+        kit.drop = "Tirar";
+        kit.cancel = "Deixar";
+        const std::string missing = "Sumiu", unused;
+        std::string folder;
+        const TDialogInputs inputs{.STR_ERROR = unused,
+                                   .STR_FILE_NOTFOUND = missing,
+                                   .STR_DEFINE_KEY = unused,
+                                   .STR_CREATING_CHANNEL = unused,
+                                   .SET_SETKEY = unused,
+                                   .SET_PANEL_SETKEY1 = unused,
+                                   .SET_PANEL_SETKEY2 = unused,
+                                   .KitTexts = kit,
+                                   .AppPath = unused,
+                                   .OpenWaveDir = folder};
+        std::vector<kits::KitRow> rows(3);
+        rows[0].sound = {"Bumbo", "kick.wav"};
+        rows[0].key = 'A';
+        rows[1].sound = {"Caixa", "snare.wav"};
+        rows[2].sound = {"Prato", "crash.wav"};
+        rows[2].state = kits::SoundState::Missing;
+        TFrmKitPreview dialog(*stage.Window().suiFrmCenter, "Meu kit", rows, inputs);
+        dialog.show();
+
+        QCOMPARE(dialog.suiFrmKit->Caption(), QStringLiteral("Kit novo: Meu kit"));
+        QCOMPARE(dialog.LBL_Desc->text(), QStringLiteral("Escolha"));
+        QStringList headers;
+        for (int column = 0; column < dialog.Table->columnCount(); ++column) {
+            headers << dialog.Table->horizontalHeaderItem(column)->text();
+        }
+        QCOMPARE(headers, (QStringList{"K", "S", "F"}));
+        QCOMPARE(Column(dialog, TFrmKitPreview::kKeyColumn), (QStringList{"A", "livre", "mudo"}));
+        QCOMPARE(Column(dialog, TFrmKitPreview::kFileColumn),
+                 (QStringList{"kick.wav", "snare.wav", "crash.wav (Sumiu)"}));
+        QCOMPARE((QStringList{dialog.BtnSubstituir->text(), dialog.BtnAcrescentar->text(),
+                              dialog.BtnRemover->text(), dialog.BtnCancelar->text()}),
+                 (QStringList{"Trocar", "Somar", "Tirar", "Deixar"}));
+        ClickCell(dialog, 1, TFrmKitPreview::kKeyColumn);
+        QCOMPARE(dialog.Table->item(1, TFrmKitPreview::kKeyColumn)->text(),
+                 QStringLiteral("Tecle"));
     }
 };
 

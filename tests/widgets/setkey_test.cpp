@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/DialogInputs.h"
+#include "app/KeyBindings.h"
 #include "app/KeyMap.h"
 #include "app/TImage.h"
 #include "app/Unit1.h"
@@ -91,12 +93,13 @@ class Stage {
         return samples;
     }
 
-    // Starts the program: settings, the main window and the dialog, shown and active.
-    TFrmSetKey& Start() {
+    // Starts the program: settings, the main window and the dialog, shown and active. The
+    // dialog shows the texts of `inputs` and browses from its folders.
+    TFrmSetKey& Start(const TDialogInputs& inputs = ProgramDialogInputs()) {
         LoadSettings();
         main_ = std::make_unique<TFrmCenter>();
         main_->show();
-        dialog_ = std::make_unique<TFrmSetKey>(main_->Bindings(), *main_->suiFrmCenter);
+        dialog_ = std::make_unique<TFrmSetKey>(main_->Bindings(), *main_->suiFrmCenter, inputs);
         dialog_->show();
         dialog_->activateWindow();
         if (!QTest::qWaitForWindowActive(dialog_.get())) qWarning("the dialog is not active");
@@ -678,6 +681,61 @@ class SetKeyTest : public QObject {
         Release(dialog, Qt::Key_A);
         QTest::mouseClick(dialog.BtnCriar, Qt::LeftButton);
         QCOMPARE(dialog.suiFrmSetKey->Caption(), QStringLiteral("Define Keys"));
+    }
+
+    // ---- what the dialog is handed ----
+
+    // Every text it shows and every folder it browses from are those it was handed, and the
+    // folder of a picked file goes into the setting it was handed, never into the program's.
+    void textsAndFoldersAreThoseItIsHanded() {
+        Stage stage;
+        stage.Sound("kit/surdo.wav");
+        const TKitTexts kitTexts;
+        std::string soundFolder;
+        const std::string programFolder = "/programa/", error = "Falha", notFound = "Sem arquivo",
+                          defineKey = "Falta a tecla", creating = "Fazendo canal",
+                          caption = "Teclas", click = "Clique", press = "Aperte";
+        const TDialogInputs inputs{.STR_ERROR = error,
+                                   .STR_FILE_NOTFOUND = notFound,
+                                   .STR_DEFINE_KEY = defineKey,
+                                   .STR_CREATING_CHANNEL = creating,
+                                   .SET_SETKEY = caption,
+                                   .SET_PANEL_SETKEY1 = click,
+                                   .SET_PANEL_SETKEY2 = press,
+                                   .KitTexts = kitTexts,
+                                   .AppPath = programFolder,
+                                   .OpenWaveDir = soundFolder};
+        TFrmSetKey& dialog = stage.Start(inputs);
+        const std::string programsSoundFolder = OpenWaveDir;
+        QCOMPARE(dialog.OpenDialog1.InitialDir(), QStringLiteral("/programa/"));
+
+        dialog.Edit_KeyFile->setText(QStringLiteral("nada.wav"));
+        QTest::mouseClick(dialog.BtnCriar, Qt::LeftButton);
+        stage.Prompt().answer = Path(stage, "kit/surdo.wav");
+        QTest::mouseClick(dialog.LBL_Localiza2, Qt::LeftButton);
+        QTest::mouseClick(dialog.BtnCriar, Qt::LeftButton);
+        QCOMPARE(stage.Boxes().Boxes().size(), 2u);
+        QCOMPARE(stage.Boxes().Boxes()[0].caption, QStringLiteral("Falha"));
+        QCOMPARE(stage.Boxes().Boxes()[0].text, QStringLiteral("Sem arquivo"));
+        QCOMPARE(stage.Boxes().Boxes()[1].caption, QStringLiteral("Falha"));
+        QCOMPARE(stage.Boxes().Boxes()[1].text, QStringLiteral("Falta a tecla"));
+        QCOMPARE(stage.Prompt().requests.at(0).initialDir, QStringLiteral("/programa/"));
+        QCOMPARE(soundFolder, stage.Folder().File("kit/"));
+        QCOMPARE(dialog.OpenDialog1.InitialDir(), Path(stage, "kit/"));
+        QCOMPARE(OpenWaveDir, programsSoundFolder);
+
+        QString captionWhileStoring;
+        connect(&stage.Bindings(), &KeyBindings::Changed, this,
+                [&] { captionWhileStoring = dialog.suiFrmSetKey->Caption(); });
+        QTest::mouseClick(dialog.PanelTecla, Qt::LeftButton);
+        QCOMPARE(dialog.PanelTecla->Caption(), QStringLiteral("Aperte"));
+        Press(dialog, Qt::Key_A, QStringLiteral("a"));
+        Release(dialog, Qt::Key_A);
+        QCOMPARE(dialog.PanelTecla->Caption(), QStringLiteral("Clique"));
+        QTest::mouseClick(dialog.BtnCriar, Qt::LeftButton);
+        QCOMPARE(captionWhileStoring, QStringLiteral("Fazendo canal"));
+        QCOMPARE(dialog.suiFrmSetKey->Caption(), QStringLiteral("Teclas"));
+        QCOMPARE(stage.Boxes().Boxes().size(), 2u);
     }
 };
 
