@@ -51,8 +51,9 @@ QString SoundSetupHelpAddress() {
 }
 
 void OpenLink(QWidget* parent, const QString& verb, const QString& target) {
-    if (platform::ShellOpen(parent, verb, target)) return;
-    platform::Service<platform::MessageBox>::Get().ShowError(
-        QString::fromStdString(STR_ERROR),
-        QString::fromStdString(STR_CANNOT_OPEN) + ":\r" + ShownLocation(target));
+    platform::ShellOpen(parent, verb, target, [target] {
+        platform::Service<platform::MessageBox>::Get().ShowError(
+            QString::fromStdString(STR_ERROR),
+            QString::fromStdString(STR_CANNOT_OPEN) + ":\r" + ShownLocation(target));
+    });
 }

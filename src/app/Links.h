@@ -42,5 +42,6 @@ QString HelpPagePath();
 QString SoundSetupHelpAddress();
 
 // Hands `target` (a path or an address) to the desktop; when the desktop has nothing to open
-// it with, an error box says so and names where it lies (the path, the address).
+// it with, an error box says so and names where it lies (the path, the address), at once or
+// as soon as the desktop's opener has given up.
 void OpenLink(QWidget* parent, const QString& verb, const QString& target);

@@ -20,6 +20,7 @@
 #include "platform/gui/PlainLabel.h"
 #include "platform/gui/ShellOpener.h"
 #include "platform/gui/SkinnedFrame.h"
+#include "support/fake_opener.h"
 #include "support/message_box_recorder.h"
 #include "testkit/WidgetTestMain.h"
 
@@ -41,9 +42,10 @@ class ShellCalls final : public platform::ShellOpener {
     ShellCalls(const ShellCalls&) = delete;
     ShellCalls& operator=(const ShellCalls&) = delete;
 
-    bool Open(QWidget* parent, const QString& verb, const QString& target) override {
+    void Open(QWidget* parent, const QString& verb, const QString& target,
+              Failure failed) override {
         calls_.push_back({parent, verb, target});
-        return opens_;
+        if (!opens_) failed();
     }
     const std::vector<Call>& Calls() const { return calls_; }
     // From now on the desktop has nothing to open a target with (no xdg-open, no browser).
@@ -120,6 +122,17 @@ QWidget* ShowModally(Stage& stage, const QString& menuItem,
 
 void ClickOK(TFrmSobre& dialog) {
     Click(dialog.BtnOK);
+}
+
+// Triggers the main window's menu item `control`, or clicks its control or the dialog's.
+void Activate(Stage& stage, const QString& control) {
+    if (auto* item = stage.Window().findChild<QAction*>(control)) {
+        item->trigger();
+    } else if (auto* picture = stage.Window().findChild<QWidget*>(control)) {
+        Click(picture);
+    } else {
+        Click(stage.Dialog().findChild<QWidget*>(control));
+    }
 }
 
 }  // namespace
@@ -221,16 +234,40 @@ class AboutTest : public QObject {
         stage.Shell().FailFromNowOn();
         stage.Window().show();
         stage.Dialog().show();
-        if (auto* item = stage.Window().findChild<QAction*>(control)) {
-            item->trigger();
-        } else if (auto* picture = stage.Window().findChild<QWidget*>(control)) {
-            Click(picture);
-        } else {
-            Click(stage.Dialog().findChild<QWidget*>(control));
-        }
+        Activate(stage, control);
 
         QCOMPARE(stage.Shell().Calls().size(), 1u);
         QCOMPARE(stage.Boxes().Boxes().size(), 1u);
+        QCOMPARE(stage.Boxes().Boxes()[0].caption, QStringLiteral("Erro"));
+        location.replace("<program>", QString::fromStdString(stage.Program().Folder().Path()));
+        QCOMPARE(stage.Boxes().Boxes()[0].text,
+                 QStringLiteral("O sistema não tem um programa para abrir:\r") + location);
+    }
+
+    void aLinkTheDesktopsOpenerGivesUpOnIsNamedInAnErrorBox_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("location");  // "<program>" stands for the program folder
+        QTest::newRow("Ajuda › Geral") << "Geral2"
+                                       << "<program>doc/index.html";
+        QTest::newRow("community") << "Label4"
+                                   << "https://comunidade.example.org/";
+    }
+
+    // xdg-open is there but finds no program for the page (no browser): the box names it once
+    // the opener gives up.
+    void aLinkTheDesktopsOpenerGivesUpOnIsNamedInAnErrorBox() {
+        QFETCH(QString, control);
+        QFETCH(QString, location);
+        Stage stage;
+        FakeOpener opener(QStringLiteral("exit 3"));
+        platform::DesktopShell desktop;
+        platform::Service<platform::ShellOpener>::Replacement useDesktop(desktop);
+        stage.Window().show();
+        stage.Dialog().show();
+        Activate(stage, control);
+
+        QTRY_COMPARE(stage.Boxes().Boxes().size(), 1u);
+        QVERIFY(opener.Ran());
         QCOMPARE(stage.Boxes().Boxes()[0].caption, QStringLiteral("Erro"));
         location.replace("<program>", QString::fromStdString(stage.Program().Folder().Path()));
         QCOMPARE(stage.Boxes().Boxes()[0].text,

@@ -17,6 +17,7 @@
 #include "platform/gui/QtFolderPrompt.h"
 #include "platform/gui/QtOpenFilePrompt.h"
 #include "platform/gui/ShellOpener.h"
+#include "support/fake_opener.h"
 
 namespace {
 
@@ -36,11 +37,10 @@ struct PromptRecorder : platform::OpenFilePrompt {
 };
 
 struct ShellRecorder : platform::ShellOpener {
-    bool Open(QWidget* parent, const QString& verb, const QString& target) override {
+    void Open(QWidget* parent, const QString& verb, const QString& target, Failure) override {
         this->parent = parent;
         this->verb = verb;
         this->target = target;
-        return true;
     }
     QWidget* parent = nullptr;
     QString verb;
@@ -102,6 +102,12 @@ class GuiServicesTest : public QObject {
     void shellTargetsBecomeAddresses_data();
     void shellTargetsBecomeAddresses();
     void aSubstituteShellRecordsEveryCall();
+    void desktopShellReportsWhatItsOpenerCouldNotOpen_data();
+    void desktopShellReportsWhatItsOpenerCouldNotOpen();
+    void desktopShellHandsTheTargetToItsOpenerAsOneArgument_data();
+    void desktopShellHandsTheTargetToItsOpenerAsOneArgument();
+    void desktopShellNeverWaitsForItsOpener();
+    void desktopShellWithoutAnOpenerReportsAtOnce();
 };
 
 void GuiServicesTest::windowsFiltersBecomeQtNameFilters_data() {
@@ -280,12 +286,90 @@ void GuiServicesTest::aSubstituteShellRecordsEveryCall() {
         Shells::Replacement replacement(shell);
         QWidget owner;
         platform::ShellOpen(&owner, QStringLiteral("open"),
-                            QStringLiteral("mailto:dev@example.org?Subject=Batukey"));
+                            QStringLiteral("mailto:dev@example.org?Subject=Batukey"), [] {});
         QCOMPARE(shell.parent, &owner);
         QCOMPARE(shell.verb, QStringLiteral("open"));
         QCOMPARE(shell.target, QStringLiteral("mailto:dev@example.org?Subject=Batukey"));
     }
     QVERIFY(dynamic_cast<platform::DesktopShell*>(&Shells::Get()));
+}
+
+void GuiServicesTest::desktopShellReportsWhatItsOpenerCouldNotOpen_data() {
+    QTest::addColumn<QString>("then");  // what the opener does after noting its arguments
+    QTest::addColumn<int>("failures");
+    QTest::newRow("handed on") << "exit 0" << 0;
+    QTest::newRow("no program for the target") << "exit 3" << 1;
+    QTest::newRow("the program it chose failed") << "exit 4" << 1;
+    QTest::newRow("killed") << "kill -KILL $$" << 1;
+}
+
+// xdg-open tells by its exit alone whether anything took the target.
+void GuiServicesTest::desktopShellReportsWhatItsOpenerCouldNotOpen() {
+    QFETCH(QString, then);
+    QFETCH(int, failures);
+    FakeOpener opener(then);
+    platform::DesktopShell shell;
+    int reported = 0;
+    shell.Open(nullptr, QString(), QStringLiteral("https://www.example.org/batukey/"),
+               [&] { ++reported; });
+    QTRY_VERIFY(opener.Ran());
+    QTRY_VERIFY(!FakeOpener::LaunchersLeft());
+    QCOMPARE(reported, failures);
+}
+
+void GuiServicesTest::desktopShellHandsTheTargetToItsOpenerAsOneArgument_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("received");  // the address the opener got, decoded
+    QTest::newRow("web page") << "https://www.example.org/batukey/"
+                              << "https://www.example.org/batukey/";
+    QTest::newRow("mail") << "mailto:dev@example.org?Subject=Batukey"
+                          << "mailto:dev@example.org?Subject=Batukey";
+    QTest::newRow("help section") << "file:///opt/batukey/doc/index.html#som"
+                                  << "file:///opt/batukey/doc/index.html#som";
+    QTest::newRow("blanks and a colon in a path") << "/home/ana/meus sons/doc:1/index.html"
+                                                  << "/home/ana/meus sons/doc:1/index.html";
+    QTest::newRow("a path that reads as commands") << "/tmp/a; rm -rf ~ $(id) `id` 'b\".html"
+                                                   << "/tmp/a; rm -rf ~ $(id) `id` 'b\".html";
+}
+
+// Never a command line: whatever the target holds, the opener gets one argument naming it.
+void GuiServicesTest::desktopShellHandsTheTargetToItsOpenerAsOneArgument() {
+    QFETCH(QString, target);
+    QFETCH(QString, received);
+    FakeOpener opener(QStringLiteral("exit 0"));
+    platform::DesktopShell shell;
+    shell.Open(nullptr, QStringLiteral("open"), target, [] {});
+    QTRY_VERIFY(opener.Ran());
+    const QStringList arguments = opener.Arguments();
+    QCOMPARE(arguments.size(), 1);
+    QCOMPARE(QUrl(arguments[0]).toString(QUrl::PreferLocalFile), received);
+    QTRY_VERIFY(!FakeOpener::LaunchersLeft());
+}
+
+// xdg-open may stay until the program it started ends: the caller goes on meanwhile, and a
+// failure comes when the opener gives up.
+void GuiServicesTest::desktopShellNeverWaitsForItsOpener() {
+    FakeOpener opener(
+        QStringLiteral("while [ ! -e \"${0%/*}/go\" ]; do /bin/sleep 0.05; done; exit 3"));
+    platform::DesktopShell shell;
+    int reported = 0;
+    shell.Open(nullptr, QString(), QStringLiteral("https://www.example.org/"), [&] { ++reported; });
+    QTRY_VERIFY(opener.Ran());
+    QVERIFY(FakeOpener::LaunchersLeft());
+    QCOMPARE(reported, 0);
+    opener.Touch("go");
+    QTRY_COMPARE(reported, 1);
+    QTRY_VERIFY(!FakeOpener::LaunchersLeft());
+}
+
+void GuiServicesTest::desktopShellWithoutAnOpenerReportsAtOnce() {
+    FakeOpener none(std::nullopt);
+    platform::DesktopShell shell;
+    int reported = 0;
+    shell.Open(nullptr, QString(), QStringLiteral("/opt/batukey/doc/index.html"),
+               [&] { ++reported; });
+    QCOMPARE(reported, 1);
+    QVERIFY(!FakeOpener::LaunchersLeft());
 }
 
 QTEST_MAIN(GuiServicesTest)

@@ -125,9 +125,9 @@ class ShellRecorder final : public platform::ShellOpener {
     ShellRecorder(const ShellRecorder&) = delete;
     ShellRecorder& operator=(const ShellRecorder&) = delete;
 
-    bool Open(QWidget*, const QString&, const QString& target) override {
+    void Open(QWidget*, const QString&, const QString& target, Failure failed) override {
         targets_ << target;
-        return opens_;
+        if (!opens_) failed();
     }
     const QStringList& Targets() const { return targets_; }
     // From now on the desktop has nothing to open a target with.

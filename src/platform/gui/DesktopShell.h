@@ -1,5 +1,6 @@
 #pragma once
-// Opens documents and addresses through the desktop (QDesktopServices: xdg-open and friends).
+// Opens documents and addresses through the desktop: its opener xdg-open, watched until it
+// has handed the target on, else Qt's own ways (a browser the environment names).
 
 #include <QUrl>
 
@@ -9,7 +10,7 @@ namespace platform {
 
 class DesktopShell : public ShellOpener {
   public:
-    bool Open(QWidget* parent, const QString& verb, const QString& target) override;
+    void Open(QWidget* parent, const QString& verb, const QString& target, Failure failed) override;
 
     // The address for a target: one that starts with a scheme ("https:", "mailto:") is an
     // address; anything else is a file path.
