@@ -688,8 +688,6 @@ class SetKeyTest : public QObject {
     // Every text it shows and every folder it browses from are those it was handed, and the
     // folder of a picked file goes into the setting it was handed, never into the program's.
     void textsAndFoldersAreThoseItIsHanded() {
-        Stage stage;
-        stage.Sound("kit/surdo.wav");
         const TKitTexts kitTexts;
         std::string soundFolder;
         const std::string programFolder = "/programa/", error = "Falha", notFound = "Sem arquivo",
@@ -705,6 +703,9 @@ class SetKeyTest : public QObject {
                                    .KitTexts = kitTexts,
                                    .AppPath = programFolder,
                                    .OpenWaveDir = soundFolder};
+        QString captionWhileStoring;
+        Stage stage;  // after what the dialog is handed, which outlives it
+        stage.Sound("kit/surdo.wav");
         TFrmSetKey& dialog = stage.Start(inputs);
         const std::string programsSoundFolder = OpenWaveDir;
         QCOMPARE(dialog.OpenDialog1.InitialDir(), QStringLiteral("/programa/"));
@@ -724,8 +725,7 @@ class SetKeyTest : public QObject {
         QCOMPARE(dialog.OpenDialog1.InitialDir(), Path(stage, "kit/"));
         QCOMPARE(OpenWaveDir, programsSoundFolder);
 
-        QString captionWhileStoring;
-        connect(&stage.Bindings(), &KeyBindings::Changed, this,
+        connect(&stage.Bindings(), &KeyBindings::Changed, &dialog,
                 [&] { captionWhileStoring = dialog.suiFrmSetKey->Caption(); });
         QTest::mouseClick(dialog.PanelTecla, Qt::LeftButton);
         QCOMPARE(dialog.PanelTecla->Caption(), QStringLiteral("Aperte"));
