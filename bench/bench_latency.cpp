@@ -14,7 +14,7 @@
 // recorded by a PipeWire stream of the benchmark's own, the rest through pipewire-pulse.
 //
 //   bench_latency [--server=pulseaudio|pipewire] [--seconds=N] [--load] [--as-user=NAME]
-//                 [--conditions=all] [rounds] [dropout seconds]
+//                 [--conditions=all] [--midi] [rounds] [dropout seconds]
 //   bench_latency --session=SECONDS [--stalls=N] [--server=...] [--load] [--as-user=NAME]
 //                 [--conditions=all]
 // (defaults pulseaudio, 60 and 60; --seconds=N is the dropout run's length too). The server
@@ -24,6 +24,8 @@
 // ordinary user (latency/MeasuringRun.h says what the user needs); --conditions=all runs the
 // four conditions (idle and loaded, as root and as the user, batukey-e2e unless --as-user
 // names one) one after another and prints one table.
+// --midi adds a MIDI round on PipeWire (latency/MidiRound.h): as many notes as key rounds, sent
+// into Batukey's MIDI input by a client of the benchmark's own, timed from the note to the sink.
 // The first key press after the program starts (which makes the device) is reported apart
 // from the steady presses.
 // --session runs the program for SECONDS with a quiet tone playing throughout and a key struck
@@ -68,6 +70,7 @@
 #include "latency/LatencyFigures.h"
 #include "testkit/MachineStalls.h"
 #include "latency/MeasuringRun.h"
+#include "latency/MidiRound.h"
 #include "latency/ProgramStops.h"
 #include "latency/SessionFigures.h"
 #include "latency/SessionReport.h"
@@ -401,6 +404,7 @@ struct Options {
     bool load = false;
     std::optional<std::string> asUser;
     bool allConditions = false;
+    bool midi = false;
     std::optional<int> session;  // --session's seconds
     int stalls = 0;
     // When the session of a measuring run begins, on the steady clock; 0 for the run that starts
@@ -427,6 +431,8 @@ bool ParseOption(std::string_view argument, Options* options) {
         options->seconds = Number(*seconds);
     } else if (argument == "--load") {
         options->load = true;
+    } else if (argument == "--midi") {
+        options->midi = true;
     } else if (const auto user = Value(argument, "--as-user=")) {
         options->asUser = std::string(*user);
     } else if (const auto conditions = Value(argument, "--conditions=")) {
@@ -471,8 +477,11 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
 
 // The arguments of a measuring run of `options` in a process of its own.
 std::vector<std::string> MeasuringArguments(const Options& options) {
-    return {"--server=" + options.server, "--seconds=" + std::to_string(options.dropoutSeconds),
-            std::to_string(options.rounds)};
+    std::vector<std::string> arguments{"--server=" + options.server,
+                                       "--seconds=" + std::to_string(options.dropoutSeconds),
+                                       std::to_string(options.rounds)};
+    if (options.midi) arguments.insert(arguments.begin(), "--midi");
+    return arguments;
 }
 
 // The desktop runs the server asked for: e2e-env.sh's env file names it in SOUND_SERVER.
@@ -584,6 +593,7 @@ int Run(const Options& options) {
     TuneOutputFromEnvironment();
     QTemporaryDir dir;
     WriteProgramFolder(dir, dropoutSeconds + 5.0, kToneLevel);
+    if (options.midi) WriteMidiPads(dir.path().toStdString() + "/");
     // SDL's driver chosen as the program chooses it, for SDL_mixer too.
     const platform::SdlSoundSystem system;
     const platform::OutputPath path = system.DefaultPath();
@@ -612,6 +622,10 @@ int Run(const Options& options) {
         std::optional<testkit::SinkRecorder> recorder(std::in_place, "", kRate);
         WaitWithEvents(std::chrono::milliseconds(300));
         const Latencies triggers = TriggerRounds(window, chunk, rounds, dir.path());
+        const std::vector<Clock::time_point> notes =
+            options.midi ? MidiRound(rounds, kTriggerSpacing, WaitWithEvents)
+                               .value_or(std::vector<Clock::time_point>())
+                         : std::vector<Clock::time_point>();
         WaitWithEvents(std::chrono::milliseconds(200));
         const testkit::SinkRecording recording = recorder->Take();
 
@@ -628,6 +642,17 @@ int Run(const Options& options) {
         Print("PlayKey", direct);
         Print("SDL_mixer", mixer);
         Print("key+take", taking);
+        Summary midi = Measure(recording, notes);
+        midi.missed += static_cast<std::size_t>(rounds) - notes.size();  // never sent
+        bool midiMet = true;
+        if (options.midi) {
+            Print("MIDI", midi);
+            midiMet =
+                PrintMidiVerdict(midi.median, midi.p95 - midi.p5,
+                                 midi.count > 0 && midi.missed == 0, key.median, key.p95 - key.p5);
+        }
+        const std::string midiFigures =
+            options.midi ? MidiFigures(midi.median, midi.p95 - midi.p5) : std::string();
         std::printf(
             "a take recording: key median %+.2f ms against the presses without (goal: "
             "within %.2f ms)\n",
@@ -664,13 +689,13 @@ int Run(const Options& options) {
         Report(options.reportFd, Serialise(figures));
         const bool met = ratio <= 1.0 && key.median <= kGoalMs &&
                          timeline.p95 - timeline.p5 <= kJitterGoalMs && gaps == 0 &&
-                         std::abs(taking.median - key.median) <= kRecordingGoalMs;
+                         std::abs(taking.median - key.median) <= kRecordingGoalMs && midiMet;
         std::printf(
-            "latency key median %.2f ms, sink spread %.2f ms (SDL_mixer median %.2f ms, "
+            "latency key median %.2f ms, sink spread %.2f ms, %s(SDL_mixer median %.2f ms, "
             "spread %.2f ms), ratio %.2f, mixer-timeline spread %.3f ms, dropouts %zu, "
             "SDL_mixer at %u frames: %s\n",
-            key.median, key.p95 - key.p5, mixer.median, mixer.p95 - mixer.p5, ratio,
-            timeline.p95 - timeline.p5, gaps, frames, met ? "goals met" : "goals NOT met");
+            key.median, key.p95 - key.p5, midiFigures.c_str(), mixer.median, mixer.p95 - mixer.p5,
+            ratio, timeline.p95 - timeline.p5, gaps, frames, met ? "goals met" : "goals NOT met");
         result = met ? 0 : 1;
     }
     Mix_FreeChunk(chunk);

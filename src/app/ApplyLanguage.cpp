@@ -77,6 +77,11 @@ void ApplyToMainWindow(const TIniFile& file, TFrmCenter& window) {
                    Text(file, "STR_MENU_DEVICES", "Dispositivos de Áudio"));
     SetDefaultDeviceCaption(
         window, Text(file, "STR_DEVICE_DEFAULT", platform::kDefaultDeviceDescription));
+    SetMenuCaption({window.EntradaMidi1->menuAction()},
+                   Text(file, "STR_MENU_MIDI", "Entrada MIDI"));
+    window.MidiMenuTexts = {Text(file, "STR_MIDI_ALL", "Todas as entradas"),
+                            Text(file, "STR_MIDI_NONE", "Nenhuma"),
+                            Text(file, "STR_MIDI_UNAVAILABLE", "Nenhuma entrada MIDI disponível")};
     SetMenuCaption({window.RepetirTecla1},
                    Text(file, "STR_MENU_REPEATKEY", "Repetir ao segurar a tecla"));
     SetMenuCaption({window.DefinirTecla1, window.DefinirTecla2},

@@ -49,6 +49,7 @@ TFrmCenter::TFrmCenter(QWidget* parent) : QWidget(parent) {
     } catch (const std::exception& error) {
         ShowException(error);
     }
+    StartMidi();
 }
 
 void TFrmCenter::CreateComponents() {
@@ -204,7 +205,7 @@ QAction* TFrmCenter::RememberedDeviceItem() const {
     return items.isEmpty() ? nullptr : items.first();
 }
 
-bool TFrmCenter::PlayKey(std::uint16_t keyCode) {
+bool TFrmCenter::PlayKey(std::uint16_t keyCode, const platform::HitCue& cue) {
     TrkDSMixerChannel* channel = bindings_.ChannelOfKey(keyCode);
     if (!channel) return false;
     gif->SetAnimate(true);
@@ -212,7 +213,7 @@ bool TFrmCenter::PlayKey(std::uint16_t keyCode) {
     // Position stops and rewinds a playing channel, so the sound always starts from its
     // beginning; a stopped channel is rewound already.
     if (channel->State() == 1) channel->Position(0);
-    channel->Play();
+    channel->Play(cue);
     emit KeyStruck(keyCode);
     return true;
 }

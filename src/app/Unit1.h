@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "app/KeyBindings.h"
+#include "app/MidiPads.h"
 #include "app/PadSettings.h"
 #include "app/RecordingMixer.h"
+#include "platform/dsound/DSound.h"
 #include "platform/gui/KeyRepeats.h"
 #include "platform/gui/OpenFileDialog.h"
 
@@ -42,6 +44,13 @@ inline constexpr char kLatencyHint[] =
     "Atraso da saída: quanto som o computador guarda à frente do alto-falante. Cresce quando o "
     "computador atrasa o som e volta a baixar sozinho.";
 
+// The MIDI input menu's own items, which a language file can replace.
+struct TMidiMenuTexts {
+    QString all = QStringLiteral("Todas as entradas");
+    QString none = QStringLiteral("Nenhuma");
+    QString unavailable = QStringLiteral("Nenhuma entrada MIDI disponível");
+};
+
 // The dialogs that the main window's menus open and that a language file translates with it.
 // They are made after the window, since they copy its title bar and share its bindings.
 struct TCenterDialogs {
@@ -59,13 +68,16 @@ class TFrmCenter : public QWidget {
     KeyBindings& Bindings() { return bindings_; }
     // The pads' settings (Pads.ini), read at creation.
     PadSettings& Pads() { return pads_; }
+    // The MIDI input and the notes of the keys, started at creation.
+    MidiPads& Midi() { return midi_; }
     // Until given, the menu items that open a dialog or apply a language file do nothing.
     void SetDialogs(const TCenterDialogs& dialogs) { dialogs_.emplace(dialogs); }
 
     // Restarts the sound bound to `keyCode` (a Windows virtual-key code) and sets the drummer
     // moving; false, changing nothing, when no channel is bound to the key. Raises the
     // channel's error when the sound cannot be played (the output device cannot be opened).
-    bool PlayKey(std::uint16_t keyCode);
+    // `cue`: a strike's own gain and moment, as a pad's note brings them; a key has neither.
+    bool PlayKey(std::uint16_t keyCode, const platform::HitCue& cue = {});
 
     // Components. The dialogs copy suiFrmCenter's title bar; the language file sets the texts
     // of the menus, OpenDialog1 and Img_DirectX's hint.
@@ -85,6 +97,10 @@ class TFrmCenter : public QWidget {
     QAction* Sair2;
     QMenu* Opes1;
     QMenu* menudevices;
+    // The MIDI sources the pads listen to, filled each time it opens: every source, each one
+    // by description, none; or only that no MIDI input is available.
+    QMenu* EntradaMidi1;
+    TMidiMenuTexts MidiMenuTexts;
     QAction* RepetirTecla1;  // checked while a held key plays again at each keyboard repeat
     QAction* N1;
     QAction* DefinirTecla2;
@@ -159,6 +175,7 @@ class TFrmCenter : public QWidget {
     // opens the device.
     void DeviceMenuClick(QAction* item);
     void RepetirTecla1Click(bool checked);
+    void FillMidiMenu();
     // Stops the drummer on its first frame; the timer goes on ticking.
     void Timer1Timer();
     // Starts a take in the recordings folder, or stops the one recording.
@@ -193,6 +210,9 @@ class TFrmCenter : public QWidget {
     void CreateRecordMenu();
     void CreateRecordMark();
     void CreateLatencyMark();
+    void StartMidi();
+    void AddMidiItem(QActionGroup* group, const QString& caption,
+                     const platform::MidiSourceChoice& choice);
     void KeepKeysForTheWindow();
     void PlaceOnDesktopCentre();
 
@@ -213,6 +233,9 @@ class TFrmCenter : public QWidget {
     // After DSMixer1, so its channels go before the mixer.
     KeyBindings bindings_{DSMixer1};
     PadSettings pads_;
+    // The pads played from MIDI, striking through PlayKey (Unit1Midi.cpp).
+    MidiPads midi_{
+        [this](std::uint16_t keyCode, const platform::HitCue& cue) { PlayKey(keyCode, cue); }};
     QTimer* prepareTimer_ = nullptr;  // steps through the channels while some are to prepare
     std::size_t nextToPrepare_ = 0;
     std::optional<TCenterDialogs> dialogs_;

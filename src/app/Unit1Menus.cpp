@@ -44,6 +44,7 @@ void TFrmCenter::CreateMainMenu() {
 
     Opes1 = AddSubmenu(suiMainMenu1, "Opes1", QStringLiteral("   Opções   "));
     menudevices = AddSubmenu(Opes1, "menudevices", QStringLiteral("Dispositivos de Áudio"));
+    EntradaMidi1 = AddSubmenu(Opes1, "EntradaMidi1", QStringLiteral("Entrada MIDI"));
     RepetirTecla1 = AddItem(Opes1, "RepetirTecla1", QStringLiteral("Repetir ao segurar a tecla"));
     RepetirTecla1->setCheckable(true);
     N1 = AddSeparator(Opes1, "N1");
@@ -67,6 +68,7 @@ void TFrmCenter::CreateMainMenu() {
     connect(Sair2, &QAction::triggered, this, &TFrmCenter::Exit1Click);
     connect(DeviceItems, &QActionGroup::triggered, this, &TFrmCenter::DeviceMenuClick);
     connect(RepetirTecla1, &QAction::triggered, this, &TFrmCenter::RepetirTecla1Click);
+    connect(EntradaMidi1, &QMenu::aboutToShow, this, &TFrmCenter::FillMidiMenu);
     connect(DefinirTecla2, &QAction::triggered, this, &TFrmCenter::SetNewKey1Click);
     connect(ListarTeclas1, &QAction::triggered, this, &TFrmCenter::ListarTeclas1Click);
     connect(AbrirKit1, &QAction::triggered, this, &TFrmCenter::AbrirKit1Click);

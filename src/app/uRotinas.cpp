@@ -21,6 +21,7 @@ std::string RecordFormat;
 int RetroMinutes = 5;
 bool RepeatHeldKey = false;
 std::string OutputDevice;
+std::string MidiInput;
 std::string AppPath;
 std::string UserPath;
 
@@ -84,6 +85,7 @@ constexpr char kRecordFormatKey[] = "RecordFormat";
 constexpr char kRetroMinutesKey[] = "RetroMinutes";
 constexpr char kRepeatHeldKeyKey[] = "RepeatHeldKey";
 constexpr char kOutputDeviceKey[] = "OutputDevice";
+constexpr char kMidiInputKey[] = "MidiInput";
 constexpr int kDefaultRetroMinutes = 5;
 constexpr int kMaxRetroMinutes = 60;
 
@@ -145,6 +147,7 @@ void LoadSettings() {
     RepeatHeldKey =
         TryStrToInt(settings.ReadString(ConfigSection, kRepeatHeldKeyKey, "")).value_or(0) != 0;
     OutputDevice = settings.ReadString(ConfigSection, kOutputDeviceKey, "");
+    MidiInput = settings.ReadString(ConfigSection, kMidiInputKey, "");
     ReadRuntimeTexts(TIniFile(LanguageFile));
 }
 
@@ -155,6 +158,7 @@ void SaveSettings() {
     if (!RecordDir.empty()) settings.WriteString(ConfigSection, kRecordDirKey, RecordDir);
     WriteChosen(settings, kRepeatHeldKeyKey, RepeatHeldKey ? "1" : "0", "0");
     WriteChosen(settings, kOutputDeviceKey, OutputDevice, "");
+    WriteChosen(settings, kMidiInputKey, MidiInput, "");
 }
 
 std::string RecordLossText(double seconds) {

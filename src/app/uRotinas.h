@@ -33,6 +33,10 @@ extern int RetroMinutes;
 // system's default). Written back only once they differ from their defaults.
 extern bool RepeatHeldKey;
 extern std::string OutputDevice;
+// The MIDI sources the pads listen to, as platform::MidiSourceChoice keeps them: empty for
+// every source (the default, written back only once changed), "-" for none, else one source's
+// description.
+extern std::string MidiInput;
 
 // The folder of the program's own data (lang/, doc/, kit/), which relative key map paths start
 // from, and the folder of the user's files (Keys.txt, the settings file), each with its

@@ -93,12 +93,12 @@ void TrkDSMixerChannel::OpenFile(
     fileName_ = name;
 }
 
-void TrkDSMixerChannel::Play() {
+void TrkDSMixerChannel::Play(const platform::HitCue& cue) {
     platform::NamedMutexLock update(*updateMutex_, TrkUpdateChannelThread::kMutexWaitMs);
     if (!update || state_ == 1) return;
     Prepare();
     if (!soundBuffer_) return;  // lost during the fill
-    const HRESULT played = soundBuffer_->Play(0, 0, DSBPLAY_LOOPING);
+    const HRESULT played = soundBuffer_->PlayHit(DSBPLAY_LOOPING, cue);
     if (played == DSERR_BUFFERLOST) {
         BufferLost();
         return;

@@ -53,7 +53,8 @@ class TrkDSMixerChannel {
 
     // Fills the whole buffer from the file's current position and starts it; does nothing
     // while playing. The first Play after start or after the mixer's Close opens the device.
-    void Play();
+    // `cue`: the strike's own gain and moment (a pad's velocity and the note's time).
+    void Play(const platform::HitCue& cue = {});
     // What Play does before it starts the buffer: makes it (opening the device if need be) and
     // fills it. Done ahead of the first press, it leaves that press only the start, as any
     // later press. Does nothing while playing or once filled; raises what Play raises.

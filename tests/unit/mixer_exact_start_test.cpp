@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "platform/mixer/MixerVoice.h"
 #include "support/sound_output_fixture.h"
@@ -162,3 +163,58 @@ TEST_F(LatencyStartTest, ARestartAtThePeakOfALoudToneLeavesNoClick) {
 }
 
 }  // namespace
+
+// A strike's cue (a pad's note): its moment places the start as a key's moment does, though the
+// call comes later, and its gain scales that start alone.
+TEST_F(LatencyStartTest, AStrikeStartsAtItsOwnMomentWithItsOwnGain) {
+    struct Case {
+        const char* what;
+        std::optional<std::int64_t> cueNs;  // none: the call's own moment, kTriggerNs
+        float gain;
+        std::uint32_t expectedFrame;  // with the block's first frame 200 frames before kTriggerNs
+    };
+    const Case cases[] = {
+        {"a key: the call's moment, full level", std::nullopt, 1.0f, 200},
+        {"a note struck 100 frames before the call", kTriggerNs - FramesNs(100), 1.0f, 100},
+        {"a note struck 150 frames after the first", kTriggerNs + FramesNs(150), 1.0f, 350},
+        {"a soft strike", kTriggerNs, 0.25f, 200},
+        {"a strike of no velocity", kTriggerNs, 0.0f, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(buffer_->Stop(), DS_OK);
+        ASSERT_EQ(buffer_->SetCurrentPosition(0), DS_OK);
+        system_.Stream().Render(2 * kFadeFrames);
+        ASSERT_EQ(buffer_->PlayHit(DSBPLAY_LOOPING, {c.gain, c.cueNs}), DS_OK);
+        const auto out = RenderBlocks(200, 2);
+        for (std::uint32_t i = 0; i < out.size() / 2; ++i) {
+            for (int s = 0; s < 2; ++s) {
+                const float full =
+                    i < c.expectedFrame ? 0.0f : ring_[2 * (i - c.expectedFrame) + s];
+                ASSERT_NEAR(out[2 * i + s], full * c.gain, 1.0) << "frame " << i << " side " << s;
+            }
+        }
+    }
+}
+
+TEST_F(LatencyStartTest, ARestartedSoftStrikeFadesAtItsOwnGainUnderTheNextStrike) {
+    constexpr float kSoft = 0.25f;
+    ASSERT_EQ(buffer_->PlayHit(DSBPLAY_LOOPING, {kSoft, std::nullopt}), DS_OK);
+    system_.Stream().Render(300);
+    const auto old = ring_;
+    ASSERT_EQ(buffer_->Stop(), DS_OK);
+    ASSERT_EQ(buffer_->SetCurrentPosition(0), DS_OK);
+    ring_ = NoiseSamples(2, kRate, double(kRingFrames) / kRate, 9);
+    Write(*buffer_, 0, BytesOf(ring_));
+    ASSERT_EQ(buffer_->PlayHit(DSBPLAY_LOOPING, {1.0f, std::nullopt}), DS_OK);
+    const auto out = RenderBlocks(0, 1);
+    for (std::uint32_t i = 0; i < kBlockFrames; ++i) {
+        const float fade = i < kFadeFrames ? float(kFadeFrames - i) / kFadeFrames : 0.0f;
+        for (int c = 0; c < 2; ++c) {
+            const float oldPart = i < kFadeFrames ? old[2 * (300 + i) + c] * fade * kSoft : 0.0f;
+            ASSERT_NEAR(out[2 * i + c], std::clamp(oldPart + ring_[2 * i + c], -32768.f, 32767.f),
+                        1.0)
+                << "frame " << i << " side " << c;
+        }
+    }
+}

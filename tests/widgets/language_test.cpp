@@ -149,6 +149,10 @@ const std::map<std::string, QString> kDefaults = {
     {"PAD_PAN_LEFT", "E"},
     {"PAD_PAN_RIGHT", "D"},
     {"PAD_PAN_CENTRE", "centro"},
+    {"STR_MENU_MIDI", "Entrada MIDI"},
+    {"STR_MIDI_ALL", "Todas as entradas"},
+    {"STR_MIDI_NONE", "Nenhuma"},
+    {"STR_MIDI_UNAVAILABLE", "Nenhuma entrada MIDI disponível"},
 };
 
 // The text a language file gives each key.
@@ -254,6 +258,12 @@ const std::vector<Target>& Targets() {
         {"Sair2", [] { return Shown(FrmCenter->Sair2); }, Key("STR_MENU_EXIT")},
         {"Opes1", [] { return Shown(FrmCenter->Opes1); }, Key("STR_MENU_OPTIONS")},
         {"menudevices", [] { return Shown(FrmCenter->menudevices); }, Key("STR_MENU_DEVICES")},
+        {"EntradaMidi1", [] { return Shown(FrmCenter->EntradaMidi1); }, Key("STR_MENU_MIDI")},
+        {"MIDI menu, every input", [] { return FrmCenter->MidiMenuTexts.all; },
+         Key("STR_MIDI_ALL")},
+        {"MIDI menu, no input", [] { return FrmCenter->MidiMenuTexts.none; }, Key("STR_MIDI_NONE")},
+        {"MIDI menu, unavailable", [] { return FrmCenter->MidiMenuTexts.unavailable; },
+         Key("STR_MIDI_UNAVAILABLE")},
         {"RepetirTecla1", [] { return Shown(FrmCenter->RepetirTecla1); },
          Key("STR_MENU_REPEATKEY")},
         {"DefinirTecla1", [] { return Shown(FrmCenter->DefinirTecla1); }, Key("STR_MENU_SETKEY")},

@@ -18,6 +18,7 @@
 #include "platform/gui/GifAnimator.h"
 #include "platform/gui/SkinnedFrame.h"
 #include "support/message_box_recorder.h"
+#include "support/scoped_variable.h"
 #include "testkit/SoundFiles.h"
 #include "testkit/WidgetTestMain.h"
 
@@ -382,6 +383,28 @@ class MainWindowTest : public QObject {
         QVERIFY(window.Bindings().Channels().empty());
         QTest::keyPress(&window, Qt::Key_A);
         QVERIFY(!window.gif->Animate());
+        window.close();
+    }
+
+    // A desktop without PipeWire: the MIDI menu says there is no input, and the keys play on.
+    void withoutPipeWireTheMidiMenuSaysNoInputIsAvailable() {
+        const ScopedVariable noServer("PIPEWIRE_RUNTIME_DIR", "/nonexistent/batukey-no-server");
+        Engine engine;
+        ProgramFolder program;
+        program.WriteSound("a.wav", 1);
+        program.WriteKeys({"65;a.wav"});
+        MessageBoxRecorder boxes;
+        TFrmCenter window;
+        QTRY_VERIFY(window.Midi().State() == MidiPads::Availability::kUnavailable);
+        for (int opened = 0; opened < 2; ++opened) {
+            emit window.EntradaMidi1->aboutToShow();
+            const QList<QAction*> items = window.EntradaMidi1->actions();
+            QCOMPARE(items.size(), 1);
+            QCOMPARE(items[0]->text(), QStringLiteral("Nenhuma entrada MIDI disponível"));
+            QVERIFY(!items[0]->isEnabled());
+        }
+        QVERIFY(window.PlayKey(65));
+        QVERIFY(boxes.Boxes().empty());
         window.close();
     }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/mixer/SoundGain.h"
@@ -65,6 +66,16 @@ struct DSBUFFERDESC {
     const WAVEFORMATEX* lpwfxFormat = nullptr;
 };
 
+// What a strike asks of the start it causes beyond DirectSound's Play: a gain of its own (a pad
+// struck softly) and the moment it happened, when that was before the call (a note received a
+// little earlier); without a moment the start counts from the call.
+namespace platform {
+struct HitCue {
+    float gain = 1.0f;
+    std::optional<std::int64_t> triggerNs;  // on the clock service's NowNs timeline
+};
+}  // namespace platform
+
 // A primary or secondary sound buffer.
 class IDirectSoundBuffer {
 public:
@@ -73,6 +84,10 @@ public:
                               std::uint32_t* sizeWritten) = 0;
     virtual HRESULT SetFormat(const WAVEFORMATEX* format) = 0;
     virtual HRESULT Play(std::uint32_t reserved1, std::uint32_t priority, std::uint32_t flags) = 0;
+    // Play with the strike's cue; a buffer that cannot carry one plays as Play does.
+    virtual HRESULT PlayHit(std::uint32_t flags, const platform::HitCue&) {
+        return Play(0, 0, flags);
+    }
     virtual HRESULT Stop() = 0;
     virtual HRESULT GetCurrentPosition(std::uint32_t* playCursor, std::uint32_t* writeCursor) = 0;
     virtual HRESULT SetCurrentPosition(std::uint32_t position) = 0;

@@ -80,14 +80,18 @@ HRESULT SecondarySoundBuffer::SetFormat(const WAVEFORMATEX*) {
 
 HRESULT SecondarySoundBuffer::Play(std::uint32_t reserved1, std::uint32_t priority,
                                    std::uint32_t flags) {
-    if (reserved1 != 0 || priority != 0 || (flags & ~DSBPLAY_LOOPING) != 0) {
-        return DSERR_INVALIDPARAM;
-    }
+    if (reserved1 != 0 || priority != 0) return DSERR_INVALIDPARAM;
+    return PlayHit(flags, HitCue{});
+}
+
+HRESULT SecondarySoundBuffer::PlayHit(std::uint32_t flags, const HitCue& cue) {
+    if ((flags & ~DSBPLAY_LOOPING) != 0) return DSERR_INVALIDPARAM;
     std::lock_guard lock(mutex_);
     if (Lost()) return DSERR_BUFFERLOST;
     const HRESULT started = device_->Start();
     if (started != DS_OK) return started;
-    voice_.Play((flags & DSBPLAY_LOOPING) != 0, Service<Clock>::Get().NowNs());
+    const std::int64_t trigger = cue.triggerNs.value_or(Service<Clock>::Get().NowNs());
+    voice_.Play((flags & DSBPLAY_LOOPING) != 0, trigger, cue.gain);
     return DS_OK;
 }
 

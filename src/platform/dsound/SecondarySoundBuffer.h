@@ -34,6 +34,7 @@ class SecondarySoundBuffer : public IDirectSoundBuffer {
     HRESULT SetFormat(const WAVEFORMATEX* format) override;
     // Flags 0 plays once to the end of the ring, DSBPLAY_LOOPING in a loop.
     HRESULT Play(std::uint32_t reserved1, std::uint32_t priority, std::uint32_t flags) override;
+    HRESULT PlayHit(std::uint32_t flags, const HitCue& cue) override;
     HRESULT Stop() override;
     // Both cursors are the frame the mixer reads next.
     HRESULT GetCurrentPosition(std::uint32_t* playCursor, std::uint32_t* writeCursor) override;

@@ -48,12 +48,13 @@ MixerVoice::State MixerVoice::Unpack(std::uint64_t word) noexcept {
 
 // ---- control side ----
 
-void MixerVoice::Play(bool looping, std::int64_t triggerNs) {
+void MixerVoice::Play(bool looping, std::int64_t triggerNs, float hitGain) {
     if (Playing() && lastRequest_.looping == looping) return;
     State next = NextRequest();
     next.playing = true;
     next.looping = looping;
     triggerNs_.store(triggerNs, std::memory_order_relaxed);
+    hitGain_.store(hitGain, std::memory_order_relaxed);
     Post(next);
 }
 
@@ -142,8 +143,10 @@ void MixerVoice::MixInto(float* mix, std::uint32_t frames, std::uint16_t mixChan
     if (request.generation != applied_.generation) Apply(request, firstFrameTriggerNs);
     const StereoGains gains{gainLeft_.load(std::memory_order_relaxed),
                             gainRight_.load(std::memory_order_relaxed)};
-    if (fade_.Active()) MixFade(mix, frames, mixChannels, gains, scratch);
-    if (applied_.playing) MixMain(mix, frames, mixChannels, gains, scratch);
+    if (fade_.Active())
+        MixFade(mix, frames, mixChannels, ScaledGains(gains, fadeHitGain_), scratch);
+    if (applied_.playing)
+        MixMain(mix, frames, mixChannels, ScaledGains(gains, mainHitGain_), scratch);
     State published = applied_;
     published.position = main_.Position();
     published_.store(Pack(published), std::memory_order_release);
@@ -154,6 +157,7 @@ void MixerVoice::Apply(const State& request, std::int64_t firstFrameTriggerNs) n
     const bool interrupted = applied_.playing && (!request.playing || moved);
     if (tailState_.load(std::memory_order_acquire) == kTailReady) {
         if (interrupted && StartFade()) {
+            fadeHitGain_ = mainHitGain_;
             tailState_.store(kTailFading, std::memory_order_relaxed);
         } else {
             tailState_.store(kTailFree, std::memory_order_release);
@@ -166,6 +170,8 @@ void MixerVoice::Apply(const State& request, std::int64_t firstFrameTriggerNs) n
     } else if (interrupted || !applied_.playing) {
         main_.Start(RingSource(request.looping), position, SpareResampler());
         startDelay_ = StartDelay(firstFrameTriggerNs);
+        // Pairs with the request's store, as the trigger does.
+        mainHitGain_ = hitGain_.load(std::memory_order_relaxed);
     } else {
         main_.SetLooping(request.looping);
     }

@@ -51,7 +51,9 @@ class MixerVoice {
 
     // Control side, one thread at a time.
     // `triggerNs`: when the start was asked for, on the active clock's NowNs timeline.
-    void Play(bool looping, std::int64_t triggerNs = kUntimed);
+    // `hitGain` scales this start's sound on top of the voice's gains (a soft strike of a pad);
+    // a restarted sound's tail keeps the gain of the strike that started it.
+    void Play(bool looping, std::int64_t triggerNs = kUntimed, float hitGain = 1.0f);
     void Stop();
     void SetPosition(std::uint32_t frame);
     std::uint32_t Position() const;
@@ -114,6 +116,7 @@ class MixerVoice {
     std::atomic<bool> retired_{false};
     std::atomic<std::uint32_t> ringWrites_{0};
     std::atomic<std::int64_t> triggerNs_{kUntimed};  // of the newest request
+    std::atomic<float> hitGain_{1.0f};               // of the newest start
     std::atomic<std::int64_t> lastStartNs_{kUntimed};
 
     // The tail: written by the control side while free, read by the render side once ready.
@@ -135,6 +138,8 @@ class MixerVoice {
     std::uint32_t fadeLeft_ = 0;
     std::uint32_t streamRate_ = 1;
     std::uint32_t startDelay_ = 0;  // silent frames before the main lane's sound begins
+    float mainHitGain_ = 1.0f;      // of the strike the main lane plays
+    float fadeHitGain_ = 1.0f;      // of the strike whose tail fades
 };
 
 }  // namespace platform

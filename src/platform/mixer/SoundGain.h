@@ -14,6 +14,11 @@ struct StereoGains {
     float right = 1.0f;
 };
 
+// Both sides scaled by `factor`: a strike's own gain on top of the buffer's.
+inline StereoGains ScaledGains(StereoGains gains, float factor) noexcept {
+    return {gains.left * factor, gains.right * factor};
+}
+
 // Gain of an attenuation of `hundredthsDb` (0 = full level, -10000 or below = silence).
 float AttenuationGain(std::int32_t hundredthsDb);
 
