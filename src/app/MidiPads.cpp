@@ -84,10 +84,6 @@ void MidiPads::Choose(const platform::MidiSourceChoice& choice) {
     if (input_) input_->Choose(choice);
 }
 
-void MidiPads::Bind(std::uint8_t note, std::uint16_t keyCode) {
-    notes_.Bind(note, keyCode);
-}
-
 void MidiPads::ReadHits() {
     input_->ClearWake();
     std::vector<platform::MidiHit> hits;
@@ -105,12 +101,6 @@ void MidiPads::ReadHits() {
 }
 
 void MidiPads::Play(const platform::MidiHit& hit, std::int64_t triggerNs) {
-    if (learning_) {
-        const std::uint16_t keyCode = *learning_;
-        learning_.reset();
-        notes_.Bind(hit.note, keyCode);
-        emit NoteLearned(keyCode, hit.note);
-    }
     const std::optional<std::uint16_t> keyCode = notes_.KeyOfNote(hit.note);
     if (keyCode) strike_(*keyCode, {platform::VelocityGain(hit.velocity), triggerNs});
 }

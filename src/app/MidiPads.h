@@ -1,6 +1,6 @@
 #pragma once
 // The pads played from MIDI: the input in the PipeWire graph, the note each key answers to
-// (PadNotes, in Pads.ini) and MIDI learn. A note-on strikes its key through the strike given
+// (PadNotes, in Pads.ini). A note-on strikes its key through the strike given
 // (the main window's, the same as a key press), with the gain of its velocity and its place in
 // time; a note-off plays nothing, a drum sound plays to its end. The input is made on a thread
 // of its own, so the window never waits for the server, and made again when the server comes
@@ -54,17 +54,6 @@ class MidiPads : public QObject {
     // Listens to `choice` from now on and keeps it in the MidiInput setting.
     void Choose(const platform::MidiSourceChoice& choice);
 
-    const PadNotes& Notes() const { return notes_; }
-    // The next note struck on any source is bound to `keyCode` (NoteLearned), then plays it.
-    void Learn(std::uint16_t keyCode) { learning_ = keyCode; }
-    void CancelLearn() { learning_.reset(); }
-    std::optional<std::uint16_t> Learning() const { return learning_; }
-    // Binds `note` to `keyCode` at once (a kit that says which note each sound is on).
-    void Bind(std::uint8_t note, std::uint16_t keyCode);
-
-  signals:
-    void NoteLearned(std::uint16_t keyCode, std::uint8_t note);
-
   private:
     void Connect();
     // Takes the input the connecting thread made.
@@ -84,5 +73,4 @@ class MidiPads : public QObject {
     Availability state_ = Availability::kConnecting;
     bool everReady_ = false;
     platform::MidiHitTimeline timeline_;
-    std::optional<std::uint16_t> learning_;
 };
