@@ -4,6 +4,7 @@
 
 #include "app/uRotinas.h"
 #include "platform/text/FileBytes.h"
+#include "platform/text/IniFile.h"
 
 namespace {
 
@@ -51,14 +52,22 @@ std::optional<std::uint8_t> PadNotes::NoteOfKey(std::uint16_t keyCode) const {
     return std::nullopt;
 }
 
+// Written line by line as the file stands now (TIniFile), so the keys other owners wrote since
+// the file was read stay; the key's note first, so a write that fails leaves the note bound
+// where it was.
 void PadNotes::Bind(std::uint8_t note, std::uint16_t keyCode) {
     if (note >= kNotes) return;
-    platform::IniText edited = text_;
+    if (!Exists(fileName_)) platform::WriteFileAtomically(fileName_, text_.Bytes());
+    TIniFile file(fileName_);
+    const std::string section = std::to_string(keyCode);
+    const std::string value = std::to_string(note);
+    file.WriteString(section, kNoteKey, value);
+    text_.Set(section, kNoteKey, value);
     const std::optional<std::uint16_t> holder = KeyOfNote(note);
-    if (holder && *holder != keyCode) edited.Set(std::to_string(*holder), kNoteKey, "");
-    edited.Set(std::to_string(keyCode), kNoteKey, std::to_string(note));
-    platform::WriteFileAtomically(fileName_, edited.Bytes());
-    text_ = std::move(edited);
+    if (holder && *holder != keyCode) {
+        file.WriteString(std::to_string(*holder), kNoteKey, "");
+        text_.Set(std::to_string(*holder), kNoteKey, "");
+    }
     if (const std::optional<std::uint8_t> old = NoteOfKey(keyCode)) keyOfNote_[*old] = kNoKey;
     keyOfNote_[note] = keyCode;
 }

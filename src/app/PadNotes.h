@@ -25,8 +25,9 @@ class PadNotes {
     std::optional<std::uint8_t> NoteOfKey(std::uint16_t keyCode) const;
 
     // Binds `note` to `keyCode` and writes it, the key that had the note losing it (its
-    // `Note=` left empty). Raises Exception naming the file when it cannot be written; the
-    // notes then stay as they were.
+    // `Note=` left empty); every other line of the file stays, other owners' keys written since
+    // the Load among them. Raises Exception naming the file when it cannot be written; the notes
+    // then stay as they were.
     void Bind(std::uint8_t note, std::uint16_t keyCode);
 
   private:

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/PadNotes.h"
+#include "platform/text/IniFile.h"
 #include "platform/system/SysUtils.h"
 #include "support/temp_folder.h"
 
@@ -71,6 +72,19 @@ TEST(PadNotes, BindingWritesTheNoteAndKeepsEveryOtherLine) {
         "[Pads]\r\nMasterVolume=-300\r\n[65]\r\nVolume=-200\r\nNote=36\r\n[66]\r\nNote=38\r\n");
     EXPECT_EQ(notes.KeyOfNote(38), Key(66));
     EXPECT_EQ(notes.KeyOfNote(36), Key(65));
+}
+
+// Several owners keep their keys in Pads.ini: what another wrote after the notes were read stays.
+TEST(PadNotes, BindingKeepsWhatAnotherOwnerWroteSinceTheNotesWereRead) {
+    TempFolder folder;
+    folder.Write("Pads.ini", "[65]\nNote=36\n");
+    PadNotes notes;
+    notes.Load(folder.File("Pads.ini"), "");
+    TIniFile(folder.File("Pads.ini")).WriteString("65", "Volume", "-600");
+    TIniFile(folder.File("Pads.ini")).WriteString("Pads", "MasterVolume", "-300");
+    notes.Bind(38, 66);
+    EXPECT_EQ(folder.Read("Pads.ini"),
+              "[65]\nNote=36\nVolume=-600\n[Pads]\nMasterVolume=-300\n[66]\nNote=38\n");
 }
 
 TEST(PadNotes, ANoteStrikesOneKeyAndAKeyAnswersToOneNote) {
