@@ -29,7 +29,7 @@ MidiPads::~MidiPads() {
 
 void MidiPads::Start() {
     Connect();
-    notes_.Load(UserPath + kPadNotesFileName, AppPath + kDefaultPadNotesFileName);
+    notes_.Load(UserPath + PadsFileName, AppPath + DefaultPadsFileName);
 }
 
 void MidiPads::Connect() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/PadNotes.h"
+#include "app/PadSettings.h"
 #include "platform/dsound/DSound.h"
 #include "platform/midi/MidiHitTimeline.h"
 #include "platform/midi/MidiSourceChoice.h"
@@ -26,10 +27,6 @@ namespace platform {
 class PipeWireMidiInput;
 struct MidiHit;
 }  // namespace platform
-
-// The file the notes are kept in, in the user's folder, and the data folder's default.
-inline constexpr char kPadNotesFileName[] = "Pads.ini";
-inline constexpr char kDefaultPadNotesFileName[] = "Pads.default.ini";
 
 class MidiPads : public QObject {
     Q_OBJECT
