@@ -210,6 +210,7 @@ bool TFrmCenter::PlayKey(std::uint16_t keyCode, const platform::HitCue& cue) {
     if (!channel) return false;
     gif->SetAnimate(true);
     Timer1->stop();
+    padChannels_.Strike(keyCode, *channel);
     // Position stops and rewinds a playing channel, so the sound always starts from its
     // beginning; a stopped channel is rewound already.
     if (channel->State() == 1) channel->Position(0);

@@ -14,6 +14,7 @@
 
 #include "app/KeyBindings.h"
 #include "app/MidiPads.h"
+#include "app/PadChannels.h"
 #include "app/PadSettings.h"
 #include "app/RecordingMixer.h"
 #include "platform/dsound/DSound.h"
@@ -233,6 +234,7 @@ class TFrmCenter : public QWidget {
     // After DSMixer1, so its channels go before the mixer.
     KeyBindings bindings_{DSMixer1};
     PadSettings pads_;
+    PadChannels padChannels_{bindings_, pads_};
     // The pads played from MIDI, striking through PlayKey (Unit1Midi.cpp).
     MidiPads midi_{
         [this](std::uint16_t keyCode, const platform::HitCue& cue) { PlayKey(keyCode, cue); }};
