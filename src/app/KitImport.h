@@ -15,6 +15,7 @@
 struct KitBinding {
     std::uint16_t key;  // Windows virtual-key code
     std::string path;   // the sound's full path
+    std::string chokeGroup;  // the kit's own name for it; empty: none
 };
 
 enum class KitImportMode {

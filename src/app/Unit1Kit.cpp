@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/DialogInputs.h"
+#include "app/KitChokeGroups.h"
 #include "app/KitTexts.h"
 #include "app/TApplication.h"
 #include "app/Unit1.h"
@@ -56,6 +57,7 @@ void TFrmCenter::OpenKit(const std::string& path) {
                               this);
         if (dialog.exec() != QDialog::Accepted || !dialog.Mode()) return;
         bindings_.ApplyKit(dialog.Bindings(), *dialog.Mode());
+        ApplyKitChokeGroups(dialog.Bindings(), pads_);
     } catch (const kits::KitError& error) {
         ShowKitError(path, error);
     } catch (const std::exception& error) {

@@ -163,7 +163,7 @@ std::vector<KitBinding> TFrmKitPreview::Bindings() const {
     std::vector<KitBinding> bindings;
     for (const kits::KitRow& row : rows_) {
         if (row.state == kits::SoundState::Plays && row.key != 0) {
-            bindings.push_back({row.key, row.sound.file});
+            bindings.push_back({row.key, row.sound.file, row.sound.chokeGroup});
         }
     }
     return bindings;

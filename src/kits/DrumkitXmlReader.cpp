@@ -26,6 +26,13 @@ int MidiNote(const QString& text) {
     return ok && note >= 0 && note <= 127 ? note : -1;
 }
 
+// Instruments of one mute group stop each other; -1 (or no number) is none.
+std::string MuteGroup(const QString& text) {
+    bool ok = false;
+    const int group = text.trimmed().toInt(&ok);
+    return ok && group >= 0 ? "mute " + std::to_string(group) : std::string();
+}
+
 class DrumkitReader {
   public:
     DrumkitReader(std::string_view xml, std::string folder)
@@ -73,6 +80,8 @@ class DrumkitReader {
                 instrument.name = xml_.readElementText().trimmed().toStdString();
             } else if (xml_.name() == u"midiOutNote") {
                 instrument.note = MidiNote(xml_.readElementText());
+            } else if (xml_.name() == u"muteGroup") {
+                instrument.chokeGroup = MuteGroup(xml_.readElementText());
             } else if (xml_.name() == u"filename") {
                 AddLayer(&instrument, {File(xml_.readElementText())});  // the oldest layout
             } else if (xml_.name() == u"layer") {

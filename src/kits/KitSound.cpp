@@ -24,7 +24,7 @@ std::optional<KitSound> ChosenSound(const KitInstrument& instrument) {
     const std::string name = instrument.name.empty()
                                  ? std::filesystem::path(chosen->file).stem().string()
                                  : instrument.name;
-    return KitSound{name, chosen->file, instrument.note};
+    return KitSound{name, chosen->file, instrument.note, instrument.chokeGroup};
 }
 
 }  // namespace kits

@@ -22,6 +22,8 @@ struct KitInstrument {
     std::string name;
     int note = -1;
     std::vector<KitLayer> layers;
+    // The kit's own name for the group of instruments that stop each other; empty when none.
+    std::string chokeGroup;
 };
 
 // The sound a key plays: an instrument's name, its chosen file (a full path) and its note.
@@ -29,6 +31,7 @@ struct KitSound {
     std::string name;
     std::string file;
     int note = -1;
+    std::string chokeGroup;  // as the instrument's
 };
 
 // The loudest layer (the highest velocity range) and of its round robins the first, named

@@ -19,6 +19,8 @@ enum Opcode {
     kLoVel,
     kHiVel,
     kSeqPosition,
+    kGroup,
+    kOffBy,
     kDefaultPath,
     kOpcodeCount
 };
@@ -38,10 +40,12 @@ constexpr std::array<OpcodeName, kOpcodeCount> kOpcodes{{
     {"lovel", kLoVel},
     {"hivel", kHiVel},
     {"seq_position", kSeqPosition},
+    {"group", kGroup},
+    {"off_by", kOffBy},
     {"default_path", kDefaultPath},
 }};
 
-enum Level { kControl, kGlobal, kMaster, kGroup, kRegion, kLevelCount, kIgnored = kLevelCount };
+enum Level { kControl, kGlobal, kMaster, kGroupLevel, kRegion, kLevelCount, kIgnored = kLevelCount };
 
 // Each header starts its level afresh and every level below it.
 constexpr std::array<std::string_view, kLevelCount> kHeaders{"control", "global", "master", "group",
@@ -318,6 +322,8 @@ class SfzReader {
         region.lovel = BoundedOr(Inherited(kLoVel), 0, 127, 0);
         region.hivel = BoundedOr(Inherited(kHiVel), 0, 127, 127);
         region.seqPosition = BoundedOr(Inherited(kSeqPosition), 1, 100, 1);
+        if (const auto& group = Inherited(kGroup)) region.group = Integer(*group).value_or(0);
+        if (const auto& offBy = Inherited(kOffBy)) region.offBy = Integer(*offBy);
         return region;
     }
 
@@ -339,6 +345,38 @@ int NoteOf(const SfzRegion& region) {
     return region.lokey;
 }
 
+// The groups that stop each other: a region's group and the group that turns it off are one
+// choke group, however the relations chain. Each group in one is named by the least of them;
+// a group no off_by relates to has no name.
+class SfzChokeGroups {
+  public:
+    explicit SfzChokeGroups(const std::vector<SfzRegion>& regions) {
+        for (const SfzRegion& region : regions) {
+            if (region.offBy) Join(region.group, *region.offBy);
+        }
+    }
+
+    std::string NameOf(int group) {
+        if (!parent_.contains(group)) return {};
+        return "group " + std::to_string(Root(group));
+    }
+
+  private:
+    int Root(int group) {
+        while (parent_.at(group) != group) group = parent_[group] = parent_.at(parent_.at(group));
+        return group;
+    }
+    void Join(int a, int b) {
+        parent_.try_emplace(a, a);
+        parent_.try_emplace(b, b);
+        const int rootA = Root(a);
+        const int rootB = Root(b);
+        parent_[std::max(rootA, rootB)] = std::min(rootA, rootB);
+    }
+
+    std::map<int, int> parent_;
+};
+
 }  // namespace
 
 std::vector<SfzRegion> ParseSfz(std::string_view text, const std::string& folder,
@@ -351,6 +389,7 @@ std::vector<SfzRegion> ParseSfz(std::string_view text, const std::string& folder
 std::vector<KitInstrument> SfzInstruments(const std::vector<SfzRegion>& regions) {
     std::vector<KitInstrument> instruments;
     std::map<int, std::size_t> instrumentOfNote;
+    SfzChokeGroups chokeGroups(regions);
     for (const SfzRegion& region : regions) {
         const int note = NoteOf(region);
         const auto known = note >= 0 ? instrumentOfNote.find(note) : instrumentOfNote.end();
@@ -362,6 +401,7 @@ std::vector<KitInstrument> SfzInstruments(const std::vector<SfzRegion>& regions)
             instruments[known == instrumentOfNote.end() ? instruments.size() - 1 : known->second];
         instrument.layers.push_back(
             {region.sample, region.lovel, region.hivel, region.seqPosition});
+        if (instrument.chokeGroup.empty()) instrument.chokeGroup = chokeGroups.NameOf(region.group);
     }
     return instruments;
 }

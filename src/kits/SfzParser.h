@@ -1,7 +1,7 @@
 #pragma once
 // The part of the SFZ format that drum kits use: the headers <control>, <global>, <master>,
 // <group> and <region> with their inheritance, the opcodes sample, key, lokey, hikey,
-// pitch_keycenter, lovel, hivel, seq_position and default_path, #define and #include, and
+// pitch_keycenter, lovel, hivel, seq_position, group, off_by and default_path, #define and #include, and
 // comments. Every other header and opcode is skipped; no text is an error.
 
 #include <functional>
@@ -25,6 +25,8 @@ struct SfzRegion {
     int lovel = 0;
     int hivel = 127;
     int seqPosition = 1;
+    int group = 0;
+    std::optional<int> offBy;  // the group whose regions stop this one
 };
 
 // The text of the file an #include names (a full path); nothing when it cannot be read.
@@ -36,7 +38,8 @@ std::vector<SfzRegion> ParseSfz(std::string_view text, const std::string& folder
                                 const SfzIncludeReader& readInclude);
 
 // The regions as instruments: one per note, in the order of each note's first region, and one
-// per region that states no note.
+// per region that states no note. An instrument's choke group is its first region's group when
+// an off_by relates that group to another.
 std::vector<KitInstrument> SfzInstruments(const std::vector<SfzRegion>& regions);
 
 }  // namespace kits

@@ -112,6 +112,28 @@ TEST(DrumkitSounds, TakeTheLoudestLayer) {
     EXPECT_FALSE(kits::ChosenSound(kit.instruments[2]));
 }
 
+// Instruments of one mute group stop each other; -1, a word or no group at all is none.
+TEST(DrumkitSounds, MuteGroupsBecomeChokeGroups) {
+    const DrumkitXml kit = kits::ReadDrumkitXml(R"(<drumkit_info><name>Hats</name><instrumentList>
+  <instrument><name>Closed</name><muteGroup>0</muteGroup><filename>c.wav</filename></instrument>
+  <instrument><name>Open</name><muteGroup> 0 </muteGroup><filename>o.wav</filename></instrument>
+  <instrument><name>Kick</name><muteGroup>-1</muteGroup><filename>k.wav</filename></instrument>
+  <instrument><name>Crash</name><muteGroup>3</muteGroup><filename>x.wav</filename></instrument>
+  <instrument><name>Snare</name><filename>s.wav</filename></instrument>
+  <instrument><name>Clap</name><muteGroup>loud</muteGroup><filename>p.wav</filename></instrument>
+ </instrumentList></drumkit_info>)", "/k/");
+    ASSERT_EQ(kit.instruments.size(), 6u);
+    const auto& hats = kit.instruments[0].chokeGroup;
+    EXPECT_NE(hats, "");
+    EXPECT_EQ(kit.instruments[1].chokeGroup, hats);
+    EXPECT_EQ(kit.instruments[2].chokeGroup, "");
+    EXPECT_NE(kit.instruments[3].chokeGroup, "");
+    EXPECT_NE(kit.instruments[3].chokeGroup, hats);
+    EXPECT_EQ(kit.instruments[4].chokeGroup, "");
+    EXPECT_EQ(kit.instruments[5].chokeGroup, "");
+    EXPECT_EQ(kits::ChosenSound(kit.instruments[1])->chokeGroup, hats);
+}
+
 struct BadCase {
     const char* name;
     const char* xml;

@@ -170,4 +170,34 @@ TEST(SfzInstruments, GroupRegionsByNoteAndKeepTheLoudestFirstRoundRobin) {
     EXPECT_EQ(instruments[3].layers.at(0).file, "/kit/fx2.wav");
 }
 
+// Groups that stop each other, as drum kits chain them: the closed hat's group turns the open
+// one off, the open one's turns the pedal's off. A group no off_by names stops nothing.
+TEST(SfzInstruments, GroupsRelatedByOffByShareAChokeGroup) {
+    const std::vector<kits::KitInstrument> instruments = kits::SfzInstruments(Parse(
+        "<group> group=1 <region> key=42 sample=hh_closed.wav\n"
+        "<group> group=2 off_by=1 <region> key=46 sample=hh_open.wav\n"
+        "<group> group=3 off_by=2 <region> key=44 sample=hh_pedal.wav\n"
+        "<group> group=7 <region> key=36 sample=kick.wav\n"
+        "<region> key=49 sample=crash1.wav group=10 off_by=11\n"
+        "<region> key=57 sample=crash2.wav group=11\n"
+        "<region> key=38 sample=snare.wav off_by=x\n"));
+    ASSERT_EQ(instruments.size(), 7u);
+    const auto groupOf = [&](int note) {
+        for (const kits::KitInstrument& instrument : instruments) {
+            if (instrument.note == note) return instrument.chokeGroup;
+        }
+        ADD_FAILURE() << "no instrument of note " << note;
+        return std::string();
+    };
+    EXPECT_NE(groupOf(42), "");
+    EXPECT_EQ(groupOf(46), groupOf(42));
+    EXPECT_EQ(groupOf(44), groupOf(42));
+    EXPECT_NE(groupOf(49), "");
+    EXPECT_EQ(groupOf(57), groupOf(49));
+    EXPECT_NE(groupOf(49), groupOf(42));
+    EXPECT_EQ(groupOf(36), "");
+    EXPECT_EQ(groupOf(38), "");
+    EXPECT_EQ(kits::ChosenSound(instruments[1])->chokeGroup, groupOf(42));
+}
+
 }  // namespace
