@@ -27,6 +27,8 @@ using std::chrono::milliseconds;
 constexpr milliseconds kLatest{150};
 // The program links a source within this of its appearing.
 constexpr milliseconds kLinkPatience{5000};
+// And the first notes of a new source wait this long after it runs (see plugSource).
+constexpr milliseconds kLinkSettle{200};
 constexpr milliseconds kTail{300};
 constexpr int kRecordSeconds = 30;
 
@@ -71,6 +73,10 @@ class MidiPadsTest : public E2eTest {
     std::unique_ptr<testkit::PipeWireMidiSender> plugSource(const char* name) const {
         auto source = std::make_unique<testkit::PipeWireMidiSender>(name);
         EXPECT_TRUE(source->WaitUntilRunning(kLinkPatience)) << name << " was never linked";
+        // Running says some peer took the sender's buffers, which may be the session manager's
+        // link before the program's own: a note sent then goes nowhere. The program links a
+        // new source within a few cycles of its port appearing.
+        std::this_thread::sleep_for(kLinkSettle);
         return source;
     }
 

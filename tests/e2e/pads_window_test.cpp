@@ -25,8 +25,8 @@ constexpr milliseconds kLatest{150};
 constexpr int kOptionsMenuX = 110;
 constexpr int kOptionsMenuY = 39;
 constexpr int kLeftButton = 1;
-// Teclado… is the sixth item of Opções, separators aside.
-constexpr int kKeyboardItemDowns = 6;
+// Teclado… is the seventh item of Opções, separators aside.
+constexpr int kKeyboardItemDowns = 7;
 
 class PadsWindowTest : public E2eTest {
   protected:
