@@ -27,7 +27,9 @@ export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Qt, SDL and libsndfile come from Debian without ThreadSanitizer: what they do inside is left
 # out (Qt's own locks are futexes the tool cannot see), every access of our code is checked.
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$suppressions/tsan.supp:print_suppressions=0"
+# The desktop's opener is started by fork and exec from a process with threads; the child only
+# execs, so the tool is told to let it live instead of dying at the fork.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0:suppressions=$suppressions/tsan.supp:print_suppressions=0"
 
 for build in asan:address tsan:thread; do
   dir="build-${build%%:*}"
